@@ -23,6 +23,13 @@ extern void* ER;
 
 // --- The accent hook and console output -----------------------------------
 
+// 1 when the user's terminal is taken to speak UTF-8, 0 for Latin-1. The
+// first of LC_ALL, LC_CTYPE and LANG that is set and not empty decides: a
+// codeset named UTF-8 or utf8 (any case) means UTF-8, whether or not that
+// locale is installed; anything else, or none, means Latin-1. Read once per
+// process; setlocale is never called.
+int terminal_utf8();
+
 // Copies `source` with its NUL into `destination` unchanged and returns
 // `destination`, which must hold the text.
 char* acc(const char* source, char* destination);
