@@ -28,6 +28,16 @@ int remaining_ms(Clock::time_point deadline) {
   return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
+// In the child: the environment changes the options ask for.
+void apply_environment(const PtyOptions& options) {
+  for (const std::string& name : options.unset_env) unsetenv(name.c_str());
+  for (const std::string& entry : options.set_env) {
+    size_t equals = entry.find('=');
+    if (equals == std::string::npos) _exit(126);
+    setenv(entry.substr(0, equals).c_str(), entry.c_str() + equals + 1, 1);
+  }
+}
+
 pid_t fork_on_pty(const PtyOptions& options, int* master) {
   struct termios settings;
   memset(&settings, 0, sizeof settings);
@@ -50,6 +60,7 @@ pid_t fork_on_pty(const PtyOptions& options, int* master) {
   fflush(nullptr);
   pid_t pid = forkpty(master, nullptr, &settings, &size);
   if (pid == 0 && !options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
+  if (pid == 0) apply_environment(options);
   return pid;
 }
 

@@ -25,6 +25,10 @@ struct PtyOptions {
   bool output_processing = false;
   // Working directory of the child; empty keeps the test's own.
   std::string cwd;
+  // Environment changes made in the child before it runs: variables to
+  // remove (names), then variables to set ("NAME=value").
+  std::vector<std::string> unset_env = {};
+  std::vector<std::string> set_env = {};
 };
 
 class PtySession {

@@ -24,7 +24,10 @@
 //   "Erreur: l'expression d\xe9passe 254 caract\xe8res"   a given text longer
 //       than a line (its line end counts);
 //   "Erreur: Division par 0 !!!\n"                       a divisor is zero.
-// Only the division message ends with a line end.
+// Only the division message ends with a line end. The messages are shown in
+// the terminal's charset (console.h, the accent hook): on a UTF-8 terminal
+// the accented letters come in UTF-8, and a symbol from 0x80 up is shown as
+// the whole UTF-8 character it begins in the text, or as its Latin-1 letter.
 //
 // Reading rules a caller may meet: "-" after a number subtracts; anywhere
 // else it negates the next number read, wherever that stands (-(2+3) is 1),

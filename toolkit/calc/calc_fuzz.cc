@@ -50,6 +50,11 @@ bool ends_with(const std::string& text, const char* suffix) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The messages are checked as Latin-1 bytes, whatever locale the run
+  // inherits.
+  setenv("LC_ALL", "C", 1);
+  unsetenv("LC_CTYPE");
+  unsetenv("LANG");
   int null = open("/dev/null", O_RDONLY);
   output_fd = memfd_create("calc_fuzz_output", 0);
   if (null < 0 || output_fd < 0 || dup2(null, 0) < 0) abort();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "testing/locale.h"
 #include "testing/pty_session.h"
 #include "toolkit/calc/calc.h"
 
@@ -33,7 +34,7 @@ struct Evaluation {
 // Evaluates `text` in a child whose standard input is /dev/null, so that the
 // pause after a message returns at once, and whose standard output is a
 // memory file, so that every byte written can be read back exactly.
-Evaluation Evaluate(const std::string& text) {
+Evaluation Evaluate(const std::string& text, bool utf8 = false) {
   Evaluation result;
   fflush(nullptr);
   int out = memfd_create("calc_output", 0);
@@ -47,6 +48,7 @@ Evaluation Evaluate(const std::string& text) {
     int null = open("/dev/null", O_RDONLY);
     if (null < 0 || dup2(null, 0) < 0 || dup2(out, 1) < 0) _exit(2);
     clearerr(stdin);
+    if (utf8) tavorin::testing::UseUtf8Locale();
     float value = interpret_calc(text.c_str());
     fflush(stdout);
     if (write(pipe_fds[1], &value, sizeof value) != sizeof value) _exit(3);
@@ -341,6 +343,38 @@ TEST(InterpretCalcTyped, QuitEndsTheProgram) {
   session->Send("1+q\r");
   EXPECT_EQ(0, session->Wait());
   EXPECT_EQ(std::string::npos, session->output().find('<')) << session->output();
+}
+
+// Every message on a UTF-8 terminal: the accented letters in UTF-8, and an
+// unrecognised symbol from 0x80 up shown as the character it is in the text.
+TEST(InterpretCalc, MessagesOnAUtf8Terminal) {
+  const std::string e_grave = "\xc3\xa8", e_acute = "\xc3\xa9";
+  struct Row {
+    std::string expression;
+    std::string written;
+  } rows[] = {
+      {"(1+2", "Erreur: 1 parenth" + e_grave + "ses ouvertes, 0 parenth" + e_grave +
+                   "ses fermees..."},
+      {")1(", "Erreur: parenth" + e_grave + "ses dans le mauvais ordre..."},
+      {"1+", "Erreur: l'op" + e_acute + "rateur + n'a pas d'op" + e_acute + "rande..."},
+      {std::string(255, '1'),
+       "Erreur: l'expression d" + e_acute + "passe 254 caract" + e_grave + "res..."},
+      {"1/0", kDivision},
+      {"1+x", Symbol('x')},
+      // A UTF-8 letter in the text is shown whole; a Latin-1 byte is shown
+      // as its UTF-8 form; a lead byte without its continuation likewise.
+      {"1+\xc3\xa9", "Erreur: le symbole \xc3\xa9 n'est pas reconnu..."},
+      {"2*\xe2\x82\xac", "Erreur: le symbole \xe2\x82\xac n'est pas reconnu..."},
+      {"1+\xe9", "Erreur: le symbole \xc3\xa9 n'est pas reconnu..."},
+      {"1+\xc3", "Erreur: le symbole \xc3\x83 n'est pas reconnu..."},
+      {"1+\xc3z", "Erreur: le symbole \xc3\x83 n'est pas reconnu..."},
+  };
+  for (const Row& row : rows) {
+    Evaluation e = Evaluate(row.expression, true);
+    ASSERT_TRUE(e.returned) << row.expression;
+    EXPECT_EQ(Bits(kError), e.bits) << row.expression;
+    EXPECT_EQ(row.written, e.written) << row.expression;
+  }
 }
 
 }  // namespace

@@ -1,51 +1,172 @@
 // The accent hook and the output routines built on it.
 //
-// Texts are stored as Latin-1 bytes and the terminal is expected to show
-// them as such, so the hook copies unchanged. It stays a separate step so that
-// a platform needing a conversion has one place to put it.
+// Texts are stored as Latin-1 bytes. A Latin-1 terminal shows them as they
+// are, so there the hook copies unchanged. A UTF-8 terminal (terminal_utf8)
+// would drop or replace every accented letter, so there the hook writes each
+// byte from 0x80 up as its two-byte UTF-8 form; a text that is already valid
+// UTF-8 (a name typed at such a terminal) passes unchanged. The conversion is
+// done by hand: Latin-1 is the first 256 code points, and the C library's
+// multibyte routines would need setlocale, which the toolkit never calls.
+#include <stdint.h>
 #include <string.h>
 
+#include "toolkit/console/accent_internal.h"
 #include "toolkit/console/console.h"
+
+namespace tavorin {
 
 namespace {
 
-// Copies at most `capacity - 1` bytes of `text` into `out` and terminates it.
-void copy_cut(const char* text, char* out, size_t capacity) {
-  size_t n = strnlen(text, capacity - 1);
-  memcpy(out, text, n);
-  out[n] = '\0';
+/* Length of the well-formed UTF-8 character at `p`, given `left` bytes
+   there, or 0 when none starts there. The second byte's range rules out
+   overlong forms, surrogates and code points past U+10FFFF. */
+size_t character_length(const unsigned char* p, size_t left) {
+  unsigned char lead = p[0];
+  if (lead < 0x80) return 1;
+  size_t length;
+  unsigned char low = 0x80, high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (left < length || p[1] < low || p[1] > high) return 0;
+  for (size_t i = 2; i < length; ++i) {
+    if ((p[i] & 0xC0) != 0x80) return 0;
+  }
+  return length;
+}
+
+bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+/* Writes the first `count` bytes of `source` as UTF-8 (each one from 0x80
+   up as two bytes), `written` bytes in all. Back to front when the
+   destination lies at or after the source, so the same buffer works: every
+   byte written there has been read already. */
+void latin1_to_utf8(const char* source, size_t count, char* destination, size_t written) {
+  const unsigned char* in = reinterpret_cast<const unsigned char*>(source);
+  unsigned char* out = reinterpret_cast<unsigned char*>(destination);
+  if (destination >= source) {
+    size_t j = written;
+    for (size_t i = count; i-- > 0;) {
+      unsigned char b = in[i];
+      if (b < 0x80) {
+        out[--j] = b;
+      } else {
+        out[--j] = static_cast<unsigned char>(0x80 | (b & 0x3F));
+        out[--j] = static_cast<unsigned char>(0xC0 | (b >> 6));
+      }
+    }
+  } else {
+    size_t j = 0;
+    for (size_t i = 0; i < count; ++i) {
+      unsigned char b = in[i];
+      if (b < 0x80) {
+        out[j++] = b;
+      } else {
+        out[j++] = static_cast<unsigned char>(0xC0 | (b >> 6));
+        out[j++] = static_cast<unsigned char>(0x80 | (b & 0x3F));
+      }
+    }
+  }
 }
 
 }  // namespace
 
+bool utf8_valid(const char* text, size_t length) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  size_t at = 0;
+  while (at < length) {
+    size_t n = character_length(p + at, length - at);
+    if (n == 0) return false;
+    at += n;
+  }
+  return true;
+}
+
+/* Three cases: Latin-1 terminal (bytes as they are, cut anywhere); UTF-8
+   text for a UTF-8 terminal (as it is, cut before a character that would
+   not fit whole); anything else for a UTF-8 terminal (converted, one or two
+   bytes per source byte, stopping at the first that would not fit). */
+size_t hook_copy(const char* source, size_t source_limit, char* destination, size_t capacity,
+                 bool utf8) {
+  size_t room = capacity - 1;
+  size_t taken = strnlen(source, source_limit);
+  size_t whole = taken < source_limit ? taken : taken + strlen(source + taken);
+  if (!utf8 || utf8_valid(source, whole)) {
+    size_t out = taken < room ? taken : room;
+    if (utf8) {
+      while (out > 0 && out < whole && continuation(source[out])) --out;
+    }
+    memmove(destination, source, out);
+    destination[out] = '\0';
+    return out;
+  }
+  size_t count = 0, written = 0;
+  for (; count < taken; ++count) {
+    size_t width = static_cast<unsigned char>(source[count]) < 0x80 ? 1 : 2;
+    if (written + width > room) break;
+    written += width;
+  }
+  latin1_to_utf8(source, count, destination, written);
+  destination[written] = '\0';
+  return written;
+}
+
+char* acc_chfunc(const char* source) {
+  hook_copy(source, SIZE_MAX, chfunc, sizeof chfunc, terminal_utf8() != 0);
+  return chfunc;
+}
+
+size_t text_columns(const char* text, bool utf8) {
+  size_t columns = 0;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (!utf8 || !continuation(*p)) ++columns;
+  }
+  return columns;
+}
+
+}  // namespace tavorin
+
 char* acc(const char* source, char* destination) {
-  memmove(destination, source, strlen(source) + 1);
+  tavorin::hook_copy(source, SIZE_MAX, destination, SIZE_MAX, terminal_utf8() != 0);
   return destination;
 }
 
 char* invers_acc(char* text) { return text; }
 
-/* The text goes through a line buffer of its own, so it is cut to 254
-   characters; "%s" keeps percent signs uninterpreted. */
+/* At most a line buffer's 254 bytes of the text are shown; converted they
+   take at most 508 bytes of chfunc. "%s" keeps percent signs uninterpreted. */
 void putsacc(const char* text) {
-  char line[255];
-  copy_cut(text, line, sizeof line);
-  printf("%s", acc(line, chfunc));
+  tavorin::hook_copy(text, 254, chfunc, sizeof chfunc, terminal_utf8() != 0);
+  printf("%s", chfunc);
 }
 
+/* One char cannot hold a two-byte UTF-8 letter: the letter then comes back
+   as it was, and chfunc holds its UTF-8 form. */
 char accchar(char c) {
   char one[2] = {c, '\0'};
-  acc(one, chfunc);
-  one[0] = chfunc[0];
-  return one[0];
+  size_t written = tavorin::hook_copy(one, 1, chfunc, sizeof chfunc, terminal_utf8() != 0);
+  return written == 1 ? chfunc[0] : c;
 }
 
-/* A text that would not fit chfunc is left as it is rather than cut: the hook
-   changes nothing, and cutting would lose the caller's data. */
+/* A text that would not fit chfunc is left as it is rather than cut: cutting
+   would lose the caller's data. The caller's buffer is unknown, so the result
+   never takes more bytes than the text did; what the conversion could not
+   fit is dropped from the end, whole characters at a time. */
 void transacc(char* text) {
-  if (strnlen(text, sizeof chfunc) >= sizeof chfunc) return;
-  acc(text, chfunc);
-  strcpy(text, chfunc);
+  size_t length = strnlen(text, sizeof chfunc);
+  if (length >= sizeof chfunc) return;
+  size_t written = tavorin::hook_copy(text, length, chfunc, length + 1, terminal_utf8() != 0);
+  memmove(text, chfunc, written + 1);
 }
 
 void changeslash(char* text) {

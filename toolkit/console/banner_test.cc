@@ -1,6 +1,7 @@
 #include <string>
 
 #include "gtest/gtest.h"
+#include "testing/locale.h"
 #include "testing/pty_session.h"
 #include "toolkit/console/console.h"
 
@@ -10,8 +11,9 @@ using tavorin::testing::PtySession;
 
 // Draws the banner on a real terminal: with standard output a terminal and
 // no keyword, there is no relaunch.
-std::string banner_of(const std::string& text) {
+std::string banner_of(const std::string& text, bool utf8 = false) {
   auto session = PtySession::Run([&] {
+    if (utf8) tavorin::testing::UseUtf8Locale();
     char program[] = "/nowhere/prog";
     char* argv[] = {program, nullptr};
     Titre(1, argv, "Titre", text.c_str(), "02");
@@ -62,6 +64,25 @@ TEST(Titre, WritesPercentSignsAndLatin1Unchanged) {
 TEST(Titre, WritesALongerTextWholeWithoutPadding) {
   std::string text(100, 'L');
   EXPECT_NE(std::string::npos, banner_of(text).find("\n|" + text + " |\n"));
+}
+
+// On a UTF-8 terminal the accented text is written in UTF-8 and centred by
+// its characters: every line is still 80 columns wide.
+TEST(Titre, CountsCharactersOnAUtf8Terminal) {
+  const std::string latin1 = "Fichiers compar\xe9s \xe0 l'\xe9" "cran";  // 27 characters
+  const std::string utf8 = "Fichiers compar\xc3\xa9s \xc3\xa0 l'\xc3\xa9" "cran";
+  std::string banner = banner_of(latin1, true);
+  EXPECT_NE(std::string::npos, banner.find(middle_line(utf8, 26, 24))) << banner;
+  size_t start = 0;
+  int lines = 0;
+  for (size_t end; (end = banner.find('\n', start)) != std::string::npos; start = end + 1) {
+    std::string line = banner.substr(start, end - start);
+    size_t columns = 0;
+    for (char c : line) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    EXPECT_EQ(80u, columns) << line;
+    ++lines;
+  }
+  EXPECT_EQ(5, lines);
 }
 
 }  // namespace

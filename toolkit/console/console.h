@@ -3,7 +3,7 @@
 // string helpers, and the title banner with its terminal relaunch.
 //
 // Texts are NUL-terminated byte strings; user-facing texts are Latin-1 (é is
-// the byte 0xE9). A line buffer is 255 bytes: at most 254 characters and the
+// the byte 0xE9) and reach a UTF-8 terminal converted by the accent hook. A line buffer is 255 bytes: at most 254 characters and the
 // NUL. Standard output is flushed before every read of standard input, so a
 // program may buffer its output fully.
 //
@@ -30,17 +30,31 @@ extern void* ER;
 // process; setlocale is never called.
 int terminal_utf8();
 
-// Copies `source` with its NUL into `destination` unchanged and returns
-// `destination`, which must hold the text.
+// The accent hook. Texts are stored as Latin-1 bytes; on a Latin-1 terminal
+// (terminal_utf8() == 0) the hook leaves them as they are. On a UTF-8
+// terminal a text that is valid UTF-8 passes unchanged, and any other text
+// has every byte from 0x80 up written as its two-byte UTF-8 form, so what
+// reaches the terminal is always valid UTF-8.
+
+// Copies `source` with its NUL through the hook into `destination` and
+// returns `destination`. The destination must hold the result: on a Latin-1
+// terminal the text itself; on a UTF-8 terminal up to twice the source's
+// length plus the NUL (2 * strlen(source) + 1 bytes). The two may be the same
+// buffer when it is that large.
 char* acc(const char* source, char* destination);
 // The hook for text going from the user to the system; leaves it unchanged.
 char* invers_acc(char* text);
-// Writes `text` (cut to 254 characters) through the hook, with no line end.
+// Writes `text` through the hook, with no line end. At most 254 bytes of the
+// text are written (a line buffer), never part of a UTF-8 character.
 void putsacc(const char* text);
-// One character through the hook; returns it.
+// One character through the hook; returns it. On a UTF-8 terminal a letter
+// from 0x80 up has no one-byte form: it is returned unchanged and chfunc
+// holds its UTF-8 form. Compose accented texts whole and use putsacc.
 char accchar(char c);
-// Passes `text` through the hook in place. A text of more than 4095
-// characters does not fit chfunc and is left as it is.
+// Passes `text` through the hook in place. It never makes the text longer:
+// on a UTF-8 terminal, what the conversion cannot fit in the text's own
+// length is dropped from the end, whole characters at a time. A text of more
+// than 4095 characters does not fit chfunc and is left as it is.
 void transacc(char* text);
 // Replaces every backslash with a slash, in place.
 void changeslash(char* text);

@@ -4,6 +4,7 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include "toolkit/console/accent_internal.h"
 #include "toolkit/console/console.h"
 
 namespace {
@@ -40,9 +41,8 @@ FILE* ouvre_fichier(const char* name, const char* mode) {
   }
 
   // The copy goes into chfunc through the hook, cut to what chfunc holds.
-  if (length >= sizeof chfunc) path[sizeof chfunc - 1] = '\0';
   printf("\n!!! Une erreur est survenue durant l'ouverture du fichier %s, en mode %s",
-         acc(path, chfunc), mode);
+         tavorin::acc_chfunc(path), mode);
   free(path);
   Pause();
   exit(1);

@@ -5,6 +5,7 @@
 
 #include "gtest/gtest.h"
 #include "testing/child_process.h"
+#include "testing/locale.h"
 #include "testing/pty_session.h"
 #include "toolkit/console/console.h"
 
@@ -62,6 +63,45 @@ TEST(OuvreFichier, CutsAVeryLongNameInItsMessage) {
   });
   EXPECT_EQ(1, result.status);
   EXPECT_NE(std::string::npos, result.out.find(std::string(4095, 'n') + ", en mode w..."));
+}
+
+// On a UTF-8 terminal the name is shown in UTF-8: a UTF-8 name as it is, a
+// Latin-1 name converted. A very long Latin-1 name doubles in size: the
+// message still fits chfunc, cut between two characters.
+TEST(OuvreFichier, ShowsTheNameInUtf8OnAUtf8Terminal) {
+  TempDir dir;
+  std::string base = dir.path();
+  struct Case {
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {base + "/r\xc3\xa9sum\xc3\xa9.txt", base + "/r\xc3\xa9sum\xc3\xa9.txt"},
+      {base + "\\r\xe9sum\xe9.txt", base + "/r\xc3\xa9sum\xc3\xa9.txt"},
+  };
+  for (const Case& c : cases) {
+    auto result = RunChild(
+        [&] {
+          tavorin::testing::UseUtf8Locale();
+          ouvre_fichier(c.name.c_str(), "r");
+          return 0;
+        },
+        "\n");
+    EXPECT_EQ(1, result.status) << c.name;
+    EXPECT_EQ("\n!!! Une erreur est survenue durant l'ouverture du fichier " + c.shown +
+                  ", en mode r...",
+              result.out);
+  }
+
+  std::string longest(5000, '\xe9');
+  auto result = RunChild([&] {
+    tavorin::testing::UseUtf8Locale();
+    ouvre_fichier(longest.c_str(), "w");
+    return 0;
+  });
+  EXPECT_EQ(1, result.status);
+  std::string shown;
+  for (int i = 0; i < 2047; ++i) shown += "\xc3\xa9";
+  EXPECT_NE(std::string::npos, result.out.find("fichier " + shown + ", en mode w..."));
 }
 
 }  // namespace

@@ -278,6 +278,7 @@ struct Expected {
   std::string directory;              // where the copy must run
   std::string command;                // xterm's "-e" text; empty: not checked
   std::vector<std::string> copy_args; // the copy's argument list
+  std::string screen = {};            // what the window shows; empty: FirstScreen
 };
 
 class RelaunchTest : public ::testing::Test {
@@ -355,7 +356,8 @@ class RelaunchTest : public ::testing::Test {
         << "the copy's output is " << ReadLink(Proc(copy, "fd/1"));
 
     // In the window the terminal turns each line end into "\r\n".
-    const std::string screen = FirstScreen("\r\n");
+    const std::string screen =
+        expected.screen.empty() ? FirstScreen("\r\n") : expected.screen;
     PollUntil([&] { return ReadFile(log).size() >= screen.size(); });
     EXPECT_EQ(ReadFile(log), screen);
 
@@ -449,6 +451,19 @@ TEST_F(RelaunchTest, KeywordAtTerminalRelaunchesWithTheArgumentsAfterIt) {
     }
     ASSERT_NO_FATAL_FAILURE(ExpectRelaunched(session->pid(), expected, log));
   }
+}
+
+// Under a UTF-8 locale the window's xterm speaks UTF-8, and so does the copy
+// it runs: the prompt's "à" arrives as its two UTF-8 bytes.
+TEST_F(RelaunchTest, CopyInAUtf8WindowWritesUtf8) {
+  const std::string dir = fs::canonical(fs::path(kProgram).parent_path()).string();
+  std::string log;
+  std::vector<std::string> env = WindowEnvironment(&log, {{"LC_ALL", "C.UTF-8"}});
+  Started program({kProgram}, env, dir_.path(), "/dev/null", dir_.path() + "/out");
+  ASSERT_GT(program.pid(), 0);
+  Expected expected{kProgram, dir, "", {"./tavorin"}};
+  expected.screen = Banner("\r\n") + "Nom du premier fichier \xc3\xa0 comparer:\r\n?: ";
+  ASSERT_NO_FATAL_FAILURE(ExpectRelaunched(program.pid(), expected, log));
 }
 
 // At a terminal without the keyword first (nothing, the keyword in another

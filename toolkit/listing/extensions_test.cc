@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "testing/locale.h"
 #include "testing/pty_session.h"
 #include "toolkit/listing/listing.h"
 #include "toolkit/listing/listing_internal.h"
@@ -118,6 +119,22 @@ TEST(ListingDoss, RefusesALongerListBeforeListingAnything) {
   session->Send("\r");
   EXPECT_EQ(1, session->Wait());
   EXPECT_EQ("\n!!! La liste d'extensions est trop longue (plus de 254 caract\xe8res)...",
+            session->output());
+}
+
+// The same message on a UTF-8 terminal: its "è" in UTF-8.
+TEST(ListingDoss, RefusesALongerListInUtf8OnAUtf8Terminal) {
+  TempDir dir;
+  std::string top = dir.path();
+  auto session = PtySession::Run([&] {
+    tavorin::testing::UseUtf8Locale();
+    listing_doss(top.c_str(), stdout, 1, std::string(255, 'x').c_str());
+    return 0;
+  });
+  ASSERT_TRUE(session->WaitFor("..."));
+  session->Send("\r");
+  EXPECT_EQ(1, session->Wait());
+  EXPECT_EQ("\n!!! La liste d'extensions est trop longue (plus de 254 caract\xc3\xa8res)...",
             session->output());
 }
 

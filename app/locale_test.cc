@@ -1,0 +1,108 @@
+// The whole dialogue of tavorin on a real terminal, under one locale
+// environment after another: the French texts come out in Latin-1, or in
+// UTF-8 when the locale names UTF-8. The file contents are echoed as read.
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "testing/pty_session.h"
+
+namespace {
+
+using tavorin::testing::PtyOptions;
+using tavorin::testing::PtySession;
+using tavorin::testing::TempDir;
+
+// The UTF-8 form of a Latin-1 text: every byte from 0x80 up as two bytes.
+std::string Utf8(const std::string& latin1) {
+  std::string out;
+  for (char c : latin1) {
+    unsigned char b = static_cast<unsigned char>(c);
+    if (b < 0x80) {
+      out += c;
+    } else {
+      out += static_cast<char>(0xC0 | (b >> 6));
+      out += static_cast<char>(0x80 | (b & 0x3F));
+    }
+  }
+  return out;
+}
+
+const std::string kBanner =
+    "</" + std::string(76, '-') + "\\>\n" + "/ " + std::string(76, ' ') + " \\\n" + "|" +
+    std::string(11, ' ') + "Programme de comparaison de fichier ASCII ligne par ligne" +
+    std::string(9, ' ') + " |\n" + "\\ " + std::string(76, ' ') + " /\n" + "<\\" +
+    std::string(76, '-') + "/>\n";
+const std::string kFirstPrompt = "Nom du premier fichier \xe0 comparer:\n?: ";
+const std::string kSecondPrompt = "Nom du deuxi\xe8me fichier \xe0 comparer:\n?: ";
+
+// One locale environment: variables set over an environment where none of
+// the three is set, and whether the terminal is then taken as UTF-8.
+struct Locale {
+  const char* why;
+  std::vector<std::string> set;
+  bool utf8;
+};
+
+// Runs the dialogue in `dir` under `locale` and returns everything written.
+// The names are answered the way a user does at a terminal: the name, Enter,
+// Enter once more, then a key at the final pause.
+std::string converse(const TempDir& dir, const Locale& locale, const std::string& first,
+                     const std::string& second) {
+  PtyOptions options;
+  options.cwd = dir.path();
+  options.unset_env = {"LC_ALL", "LC_CTYPE", "LANG"};
+  options.set_env = locale.set;
+  auto session = PtySession::Exec({TAVORIN_PROGRAM}, options);
+  auto shown = [&](const std::string& latin1) { return locale.utf8 ? Utf8(latin1) : latin1; };
+  EXPECT_TRUE(session->WaitFor(kBanner + shown(kFirstPrompt))) << session->output();
+  session->Send(first + "\rignored\r");
+  EXPECT_TRUE(session->WaitFor(shown(kSecondPrompt))) << session->output();
+  session->Send(second + "\rignored\r");
+  EXPECT_TRUE(session->WaitFor("...")) << session->output();
+  session->Send("\r");
+  EXPECT_NE(-1, session->Wait());
+  return session->output();
+}
+
+TEST(TavorinLocale, WritesEveryTextInTheTerminalsCharset) {
+  const Locale locales[] = {
+      {"LC_ALL=C.UTF-8", {"LC_ALL=C.UTF-8"}, true},
+      {"LANG=fr_FR.UTF-8 alone", {"LANG=fr_FR.UTF-8"}, true},
+      {"LC_CTYPE=en_US.utf8 over LANG=C", {"LANG=C", "LC_CTYPE=en_US.utf8"}, true},
+      {"a UTF-8 locale that is not installed", {"LANG=xx_YY.UTF-8"}, true},
+      {"LC_ALL=C over a UTF-8 LANG", {"LANG=fr_FR.UTF-8", "LC_ALL=C"}, false},
+      {"no variable at all", {}, false},
+      {"LANG=fr_FR.ISO-8859-1", {"LANG=fr_FR.ISO-8859-1"}, false},
+  };
+  TempDir dir;
+  dir.Write("a.txt", "un\ndeux\n");
+  dir.Write("b.txt", "un\nDEUX\n");
+  const std::string banner_and_prompts = kBanner + kFirstPrompt + kSecondPrompt;
+  // A name typed at a UTF-8 terminal, and the same name in Latin-1.
+  const std::string utf8_name = "r\xc3\xa9sum\xc3\xa9.txt";
+  const std::string latin1_name = "r\xe9sum\xe9.txt";
+  const std::string failure = "\n!!! Une erreur est survenue durant l'ouverture du fichier ";
+
+  for (const Locale& locale : locales) {
+    auto shown = [&](const std::string& latin1) { return locale.utf8 ? Utf8(latin1) : latin1; };
+    EXPECT_EQ(shown(banner_and_prompts) + "un\nun\ndeux\nDEUX\n" +
+                  shown("Les lignes 2 des fichiers sont diff\xe9rentes!..."),
+              converse(dir, locale, "a.txt", "b.txt"))
+        << locale.why;
+    EXPECT_EQ(shown(banner_and_prompts) + "un\nun\ndeux\ndeux\n" +
+                  shown("\n2 lignes scann\xe9" "es\nLes deux fichiers sont identiques\n..."),
+              converse(dir, locale, "a.txt", "a.txt"))
+        << locale.why;
+    // A UTF-8 name is shown as typed in every locale; a Latin-1 name is
+    // converted for a UTF-8 terminal.
+    EXPECT_EQ(shown(banner_and_prompts) + failure + utf8_name + ", en mode r...",
+              converse(dir, locale, utf8_name, "a.txt"))
+        << locale.why;
+    EXPECT_EQ(shown(banner_and_prompts) + failure + shown(latin1_name) + ", en mode r...",
+              converse(dir, locale, latin1_name, "a.txt"))
+        << locale.why;
+  }
+}
+
+}  // namespace

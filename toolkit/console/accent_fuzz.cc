@@ -1,0 +1,158 @@
+// Fuzzes the accent hook on a UTF-8 terminal with any text: long, accent
+// heavy, valid or invalid UTF-8.
+//
+// Checked beyond the sanitizers (every destination is a heap block of exactly
+// the size the hook is told, so a byte written past it is caught): the
+// output is valid UTF-8, and its characters are the first characters of the
+// input in order (the input's own when it is valid UTF-8, its bytes read as
+// Latin-1 otherwise), stopping only where the next one would not fit. On a
+// Latin-1 terminal the output is the input's first bytes. putsacc, acc and
+// transacc are driven through the process's real charset, set to UTF-8.
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "toolkit/console/accent_internal.h"
+#include "toolkit/console/console.h"
+
+namespace {
+
+int output_fd = -1;
+
+// Decodes `text` as UTF-8 by code point value, the plain way; false when it
+// is not well formed.
+bool decode_utf8(const std::string& text, std::vector<uint32_t>* points) {
+  points->clear();
+  for (size_t i = 0; i < text.size();) {
+    unsigned char b = static_cast<unsigned char>(text[i]);
+    size_t length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    uint32_t point = length == 1 ? b : b & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) {
+      unsigned char c = static_cast<unsigned char>(text[i + k]);
+      if ((c >> 6) != 2) return false;
+      point = (point << 6) | (c & 0x3F);
+    }
+    const uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (point < smallest[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) {
+      return false;
+    }
+    points->push_back(point);
+    i += length;
+  }
+  return true;
+}
+
+// The characters the input stands for on a UTF-8 terminal.
+std::vector<uint32_t> characters_of(const std::string& input) {
+  std::vector<uint32_t> points;
+  if (decode_utf8(input, &points)) return points;
+  points.clear();
+  for (char c : input) points.push_back(static_cast<unsigned char>(c));
+  return points;
+}
+
+// Bytes a character takes in UTF-8.
+size_t utf8_size(uint32_t point) {
+  return point < 0x80 ? 1 : point < 0x800 ? 2 : point < 0x10000 ? 3 : 4;
+}
+
+// `written` is valid UTF-8 and holds the first characters of `input`, as
+// many as fit in `room` bytes, from its first `limit` bytes.
+void check_utf8(const std::string& input, size_t limit, size_t room, const std::string& written) {
+  std::vector<uint32_t> got;
+  if (!decode_utf8(written, &got)) abort();
+  if (written.size() > room) abort();
+  std::vector<uint32_t> all = characters_of(input);
+  // How many characters the first `limit` input bytes hold.
+  std::vector<uint32_t> taken;
+  bool valid = decode_utf8(input, &taken);
+  taken.clear();
+  size_t bytes = 0;
+  for (uint32_t point : all) {
+    size_t in = valid ? utf8_size(point) : 1;
+    if (bytes + in > limit) break;
+    bytes += in;
+    taken.push_back(point);
+  }
+  if (got.size() > taken.size()) abort();
+  size_t used = 0;
+  for (size_t i = 0; i < got.size(); ++i) {
+    if (got[i] != taken[i]) abort();
+    used += utf8_size(got[i]);
+  }
+  // It stopped only where the next character would not fit.
+  if (got.size() < taken.size() && used + utf8_size(taken[got.size()]) <= room) abort();
+}
+
+std::string take_output() {
+  fflush(stdout);
+  std::string written;
+  char buffer[4096];
+  off_t at = 0;
+  ssize_t n;
+  while ((n = pread(output_fd, buffer, sizeof buffer, at)) > 0) {
+    written.append(buffer, static_cast<size_t>(n));
+    at += n;
+  }
+  if (ftruncate(output_fd, 0) != 0 || lseek(output_fd, 0, SEEK_SET) != 0) abort();
+  return written;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  unsetenv("LC_CTYPE");
+  unsetenv("LANG");
+  setenv("LC_ALL", "C.UTF-8", 1);
+  if (terminal_utf8() != 1) abort();
+  output_fd = memfd_create("accent_output", 0);
+  if (output_fd < 0 || dup2(output_fd, 1) < 0) abort();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2) return 0;
+  // Two bytes choose the sizes; the rest, up to its first NUL, is the text.
+  size_t capacity = 1 + data[0] * 4u;
+  size_t limit = data[1] == 255 ? SIZE_MAX : data[1] * 4u;
+  std::string input(reinterpret_cast<const char*>(data + 2), size - 2);
+  input = input.c_str();
+
+  for (bool utf8 : {true, false}) {
+    std::vector<char> destination(capacity);
+    size_t n = tavorin::hook_copy(input.c_str(), limit, destination.data(), capacity, utf8);
+    std::string written(destination.data());
+    if (written.size() != n) abort();
+    if (utf8) {
+      check_utf8(input, limit, capacity - 1, written);
+    } else if (written != input.substr(0, std::min({input.size(), limit, capacity - 1}))) {
+      abort();
+    }
+  }
+
+  // acc with a destination of twice the source, as its header asks.
+  std::vector<char> doubled(2 * input.size() + 1);
+  acc(input.c_str(), doubled.data());
+  check_utf8(input, SIZE_MAX, doubled.size() - 1, doubled.data());
+  if (characters_of(doubled.data()) != characters_of(input)) abort();
+
+  // putsacc: at most 254 bytes of the text, never invalid UTF-8.
+  putsacc(input.c_str());
+  check_utf8(input, 254, sizeof chfunc - 1, take_output());
+
+  // transacc never makes the text longer.
+  if (input.size() < sizeof chfunc) {
+    std::vector<char> text(input.c_str(), input.c_str() + input.size() + 1);
+    transacc(text.data());
+    check_utf8(input, SIZE_MAX, input.size(), text.data());
+  }
+  return 0;
+}
