@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   float value = interpret_calc(text.c_str());
   std::string written = take_output();
 
-  bool error = value == 12345678.0f;
+  bool error = value == CALC_ERREUR;
   // Longer than a line (its line end counts): refused.
   if (text.size() > 254 &&
       (!error || written != "Erreur: l'expression d\xe9passe 254 caract\xe8res...")) {
@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // Nothing before the last line end: the empty-expression result, silently.
   if (text.size() <= 254 && text.rfind('\n') == 0 &&
-      (value != 1111111.0f || !written.empty())) {
+      (value != CALC_VIDE || !written.empty())) {
     abort();
   }
   if (written.empty()) return 0;  // a computed value (which may equal a reserved one)
