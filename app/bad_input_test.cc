@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "gtest/gtest.h"
 #include "testing/pty_session.h"
@@ -26,6 +29,24 @@ std::string identical(long long lines) {
 
 std::string different(long long line) {
   return "Les lignes " + std::to_string(line) + " des fichiers sont diff\xe9rentes!...";
+}
+
+// Where each piece of `content` starts, as the comparison cuts it: after a
+// line end within 254 bytes, or else after 254 bytes.
+std::vector<size_t> piece_starts(const std::string& content) {
+  std::vector<size_t> starts;
+  for (size_t at = 0; at < content.size();) {
+    starts.push_back(at);
+    size_t end = content.find('\n', at);
+    at = end != std::string::npos && end - at < 254 ? end + 1 : std::min(at + 254, content.size());
+  }
+  return starts;
+}
+
+// The line number tavorin reports for a difference at byte `at` of `content`.
+long long line_of(const std::string& content, size_t at) {
+  std::vector<size_t> starts = piece_starts(content);
+  return std::upper_bound(starts.begin(), starts.end(), at) - starts.begin();
 }
 
 struct FileState {
@@ -51,16 +72,32 @@ bool operator==(const FileState& a, const FileState& b) {
          a.modified.tv_nsec == b.modified.tv_nsec;
 }
 
+// The program as an unprivileged user can start it: the build tree may lie
+// in a directory only its owner can enter (a private home directory), so
+// the program is copied into `dir/program`, open to everyone, and started
+// by a path relative to `dir`, whatever the directories above it allow.
+const char kUnprivilegedProgram[] = "program/tavorin";
+
+void copy_program_for_everyone(const TempDir& dir) {
+  namespace fs = std::filesystem;
+  fs::path target = fs::path(dir.path()) / kUnprivilegedProgram;
+  fs::create_directory(target.parent_path());
+  fs::permissions(target.parent_path(), fs::perms(0755));
+  fs::copy_file(TAVORIN_PROGRAM, target);
+  fs::permissions(target, fs::perms(0755));
+}
+
 // Runs tavorin in `dir` with all of `keys` typed ahead (the terminal hands
-// them over a line at a time), as an unprivileged user when `unprivileged`.
+// them over a line at a time), as an unprivileged user when `unprivileged`
+// (the copy made by copy_program_for_everyone).
 std::pair<int, std::string> run(const TempDir& dir, const std::string& keys, bool unprivileged) {
   std::string cwd = dir.path();
   auto session = PtySession::Run([&] {
     if (chdir(cwd.c_str()) != 0) return 126;
     if (unprivileged && getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 125;
-    char program[] = TAVORIN_PROGRAM;
-    char* argv[] = {program, nullptr};
-    execv(program, argv);
+    std::string program = unprivileged ? kUnprivilegedProgram : TAVORIN_PROGRAM;
+    char* argv[] = {program.data(), nullptr};
+    execv(program.c_str(), argv);
     return 127;
   });
   session->Send(keys);
@@ -109,6 +146,7 @@ TEST(BadInput, EveryRowEndsInAVerdictOrAMessage) {
   chmod((dir.path() + "/locked").c_str(), 0);
   mkdir((dir.path() + "/sub").c_str(), 0755);
   dir.Write("sub/b.txt", "alpha\nbeta\n");
+  copy_program_for_everyone(dir);
   auto before = snapshot(dir, names);
 
   // A name followed by the line a terminal user types after it.
@@ -140,9 +178,9 @@ TEST(BadInput, EveryRowEndsInAVerdictOrAMessage) {
       {"/dev/null against an empty file", name("/dev/null") + name("empty") + "\r", 0,
        identical(0)},
       {"binary, identical", name("binary") + name("binary") + "\r", 0,
-       "\nLes deux fichiers sont identiques\n..."},
+       identical(static_cast<long long>(piece_starts(binary).size()))},
       {"binary, one bit apart", name("binary") + name("binary2") + "\r", 0,
-       " des fichiers sont diff\xe9rentes!..."},
+       different(line_of(binary, 77777))},
       {"NUL bytes", name("nul1") + name("nul2") + "\r", 0,
        std::string("a\0b\na\0c\n", 8) + different(1)},
       {"CRLF against LF", name("crlf") + name("lf") + "\r", 0, "ligne\r\nligne\n" + different(1)},

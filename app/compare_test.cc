@@ -1,9 +1,12 @@
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/compare.h"
@@ -50,6 +53,36 @@ TEST(LineReader, ReadsAcrossItsBufferBoundary) {
   EXPECT_EQ("100000\n", pieces.front());
   EXPECT_EQ("118724\n", pieces[18724]);
   EXPECT_EQ("149999\n", pieces.back());
+}
+
+// A pipe or terminal gives what has been written so far: every read may
+// stop short of a line end, or of a whole piece. The writer sends the text a
+// few bytes at a time into a packet socket, where each read returns exactly
+// one packet, so every read the reader makes is short. The pieces must be
+// those of the same text read from a file.
+TEST(LineReader, ReadsShortReadsIntoTheSamePieces) {
+  std::string content = "a\n" + std::string(300, 'x') + "\n" + std::string(254, 'y') + "\n\n" +
+                        std::string(253, 'z') + "\nlast";
+  int ends[2];
+  ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends));
+  std::thread writer([&] {
+    size_t sizes[] = {1, 3, 2, 5};
+    for (size_t at = 0, i = 0; at < content.size(); ++i) {
+      size_t n = std::min(sizes[i % 4], content.size() - at);
+      if (send(ends[1], content.data() + at, n, MSG_NOSIGNAL) != static_cast<ssize_t>(n)) break;
+      at += n;
+    }
+    close(ends[1]);
+  });
+  auto reader = std::make_unique<LineReader>(ends[0]);
+  std::vector<std::string> pieces;
+  const char* piece = nullptr;
+  ssize_t n;
+  while ((n = reader->Next(&piece)) > 0) pieces.emplace_back(piece, static_cast<size_t>(n));
+  close(ends[0]);  // a writer still blocked (the reader stopped early) now fails
+  writer.join();
+  EXPECT_EQ(0, n);
+  EXPECT_EQ(pieces_of(content), pieces);
 }
 
 TEST(LineReader, ReportsAReadError) {

@@ -14,8 +14,8 @@ int main() {
   for (;;) {
     fputs("> ", stdout);
     float value = interpret_calc("");
-    if (value == 1111111.0f) continue;  // an empty line
-    if (value == 12345678.0f) {         // the message and its pause are done
+    if (value == CALC_VIDE) continue;  // an empty line
+    if (value == CALC_ERREUR) {        // the message and its pause are done
       putchar('\n');
       continue;
     }

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <stddef.h>
 
+extern "C" void* __real_malloc(size_t size);
 extern "C" void* __real_calloc(size_t count, size_t size);
 extern "C" void* __real_realloc(void* block, size_t size);
 
@@ -25,6 +26,10 @@ namespace tavorin::testing {
 void FailAllocationAfter(int skip) { countdown = skip; }
 
 }  // namespace tavorin::testing
+
+extern "C" void* __wrap_malloc(size_t size) {
+  return fails_now() ? nullptr : __real_malloc(size);
+}
 
 extern "C" void* __wrap_calloc(size_t count, size_t size) {
   return fails_now() ? nullptr : __real_calloc(count, size);

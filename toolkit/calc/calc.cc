@@ -75,7 +75,7 @@ float fail(Fault fault, const char* text, char symbol, int opened, int closed) {
       break;
   }
   Pause();
-  return kErrorResult;
+  return CALC_ERREUR;
 }
 
 }  // namespace
@@ -94,7 +94,7 @@ float interpret_calc(const char* text) {
   if (!typed) Efface_n(copy);
 
   // Nothing to evaluate: the empty-expression result, silently.
-  if (copy[0] == '\0') return kEmptyResult;
+  if (copy[0] == '\0') return CALC_VIDE;
 
   // Tokenise (an unknown character stops here), check that the parentheses
   // pair up, then reduce; the first fault met ends the call.

@@ -8,8 +8,10 @@
 //
 // Reserved results (exact single-precision values; a genuine result equal to
 // one of them cannot be told apart):
-//   12345678.0  an error: a message was written and the user pressed a key;
-//   1111111.0   an empty expression: nothing was written, no pause.
+//   CALC_ERREUR (12345678.0)  an error: a message was written and the user
+//                             pressed a key;
+//   CALC_VIDE (1111111.0)     an empty expression: nothing was written, no
+//                             pause.
 //
 // A successful evaluation writes nothing. Every error writes one French
 // message on standard output, then calls Pause ("..." and one key):
@@ -39,6 +41,11 @@
 // Not reentrant: the typed path writes chfunc and the input history.
 #ifndef TAVORIN_TOOLKIT_CALC_CALC_H_
 #define TAVORIN_TOOLKIT_CALC_CALC_H_
+
+// The reserved results, typed: an enum holds integers only, and a static
+// const float means the same in C and C++.
+static const float CALC_ERREUR = 12345678.0f;
+static const float CALC_VIDE = 1111111.0f;
 
 float interpret_calc(const char* text);
 

@@ -1,13 +1,17 @@
-// Fuzzes interpret_calc with arbitrary given texts.
+// Fuzzes interpret_calc with arbitrary given texts, against a reference.
 //
 // Standard input is /dev/null, so every pause returns at once; standard
-// output is a memory file, read back after each call. Checked beyond the
-// sanitizers: an evaluation either writes nothing, or writes exactly one
-// message that begins with "Erreur: " and ends with the pause mark and
-// returns the error result; a text longer than a line is refused; a text
-// whose only line end comes first is empty. An empty text would start the line editor, so
-// the typed path is left to the terminal tests.
+// output is a memory file, read back after each call. Every text is also
+// evaluated by a small, slow model of the evaluator's reading rules, written
+// from its documented rules alone (calc.h) and sharing no code with the
+// tokeniser or the reduction: a vector of slots, rescanned from scratch at
+// every step. The result must be the model's bit for bit (any NaN matches
+// any NaN), and what is written must be the model's message and the pause
+// mark, or nothing. An empty text would start the line editor, so the typed
+// path is left to the terminal tests.
 #include <fcntl.h>
+#include <math.h>
+#include <stdarg.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -16,10 +20,197 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "toolkit/calc/calc.h"
+#include "toolkit/console/console.h"
 
 namespace {
+
+// ---- The model ------------------------------------------------------------
+
+struct Slot {
+  char kind;  // '0' a value, '#' dead, else the symbol ( ) * / + -
+  float value;
+};
+
+struct Outcome {
+  float value;
+  std::string message;  // empty when nothing is written
+};
+
+std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
+std::string format(const char* pattern, ...) {
+  char buffer[256];
+  va_list args;
+  va_start(args, pattern);
+  vsnprintf(buffer, sizeof buffer, pattern, args);
+  va_end(args);
+  return buffer;
+}
+
+Outcome error(const std::string& message) { return {CALC_ERREUR, message + "..."}; }
+
+Outcome missing_operand(char op) {
+  char e = accchar(static_cast<char>(0xE9));
+  return error(format("Erreur: l'op%crateur %c n'a pas d'op%crande", e, op, e));
+}
+
+// A number's value: the longest prefix of digits, one "." and digits, read
+// as the nearest double and then rounded to single precision.
+float number_value(const std::string& run) {
+  size_t end = run.find('.');
+  if (end != std::string::npos) {
+    end = run.find('.', end + 1);
+  }
+  std::string prefix = run.substr(0, end);
+  return static_cast<float>(strtod(prefix.c_str(), nullptr));
+}
+
+bool live(const Slot& slot) { return slot.kind == '0'; }
+
+void kill(Slot* slot) { *slot = {'#', 0.0f}; }
+
+// The nearest live slot from `from` stepping by `step`, strictly between
+// `low` and `high`; -1 when there is none.
+int nearest_live(const std::vector<Slot>& slots, int from, int step, int low, int high) {
+  for (int i = from + step; i > low && i < high; i += step) {
+    if (live(slots[static_cast<size_t>(i)])) return i;
+  }
+  return -1;
+}
+
+Outcome model(const std::string& text) {
+  if (text.size() > 254) {
+    char acute = accchar(static_cast<char>(0xE9));
+    char grave = accchar(static_cast<char>(0xE8));
+    return error(format("Erreur: l'expression d%cpasse 254 caract%cres", acute, grave));
+  }
+  std::string copy = text.substr(0, text.rfind('\n'));
+  if (copy.empty()) return {CALC_VIDE, ""};
+
+  // Slots in text order.
+  std::vector<Slot> slots;
+  bool after_number = false;
+  bool negation = false;
+  for (size_t i = 0; i < copy.size();) {
+    char c = copy[i];
+    if (c >= '0' && c <= '9') {
+      size_t end = copy.find_first_not_of("0123456789.", i);
+      if (end == std::string::npos) end = copy.size();
+      float value = number_value(copy.substr(i, end - i));
+      if (negation) value = -value;
+      negation = false;
+      slots.push_back({'0', value});
+      after_number = true;
+      i = end;
+    } else if (c == '-' && !after_number) {
+      slots.push_back({'#', 0.0f});
+      negation = true;
+      ++i;
+    } else if (strchr("()*/+-", c) != nullptr) {
+      slots.push_back({c, 0.0f});
+      after_number = false;
+      ++i;
+    } else {
+      return error(format("Erreur: le symbole %c n'est pas reconnu", c));
+    }
+  }
+
+  // Parentheses: equal counts, then never a ")" with no "(" left to close.
+  int opened = 0;
+  int closed = 0;
+  for (const Slot& slot : slots) {
+    opened += slot.kind == '(';
+    closed += slot.kind == ')';
+  }
+  if (opened != closed) {
+    char e = accchar(static_cast<char>(0xE8));
+    return error(format("Erreur: %d parenth%cses ouvertes, %d parenth%cses fermees", opened, e,
+                        closed, e));
+  }
+  int depth = 0;
+  for (const Slot& slot : slots) {
+    depth += slot.kind == '(' ? 1 : slot.kind == ')' ? -1 : 0;
+    if (depth < 0) {
+      return error(format("Erreur: parenth%cses dans le mauvais ordre",
+                          accchar(static_cast<char>(0xE8))));
+    }
+  }
+
+  const int n = static_cast<int>(slots.size());
+  for (bool last = false; !last;) {
+    // The range: inside the group closed by the leftmost ")", or the whole
+    // table once no parenthesis is left.
+    int low = -1;
+    int high = n;
+    for (int i = 0; i < n; ++i) {
+      if (slots[static_cast<size_t>(i)].kind == ')') {
+        high = i;
+        break;
+      }
+    }
+    if (high < n) {
+      low = high - 1;
+      while (slots[static_cast<size_t>(low)].kind != '(') --low;
+      kill(&slots[static_cast<size_t>(low)]);
+      kill(&slots[static_cast<size_t>(high)]);
+    } else {
+      last = true;
+    }
+
+    // Products and quotients, left to right.
+    for (int i = low + 1; i < high; ++i) {
+      Slot& op = slots[static_cast<size_t>(i)];
+      if (op.kind != '*' && op.kind != '/') continue;
+      int left = nearest_live(slots, i, -1, low, high);
+      int right = nearest_live(slots, i, +1, low, high);
+      if (left < 0 || right < 0) return missing_operand(op.kind);
+      float a = slots[static_cast<size_t>(left)].value;
+      float b = slots[static_cast<size_t>(right)].value;
+      kill(&slots[static_cast<size_t>(left)]);
+      kill(&slots[static_cast<size_t>(right)]);
+      if (op.kind == '/' && b == 0.0f) return error("Erreur: Division par 0 !!!\n");
+      op = {'0', op.kind == '*' ? a * b : a / b};
+    }
+
+    // Sums and differences: the two leftmost values go into the leftmost
+    // "+" or "-", or are dropped when there is none.
+    for (;;) {
+      int a = nearest_live(slots, low, +1, low, high);
+      int b = a < 0 ? -1 : nearest_live(slots, a, +1, low, high);
+      if (b < 0) break;
+      float x = slots[static_cast<size_t>(a)].value;
+      float y = slots[static_cast<size_t>(b)].value;
+      kill(&slots[static_cast<size_t>(a)]);
+      kill(&slots[static_cast<size_t>(b)]);
+      for (int i = low + 1; i < high; ++i) {
+        Slot& op = slots[static_cast<size_t>(i)];
+        if (op.kind == '+' || op.kind == '-') {
+          op = {'0', op.kind == '+' ? x + y : x - y};
+          break;
+        }
+      }
+    }
+    for (int i = low + 1; i < high; ++i) {
+      char kind = slots[static_cast<size_t>(i)].kind;
+      if (kind == '+' || kind == '-') return missing_operand(kind);
+    }
+  }
+
+  // The first slot that is not zero (a NaN counts), else the last slot.
+  for (const Slot& slot : slots) {
+    if (slot.value != 0.0f) return {slot.value, ""};
+  }
+  return {slots.back().value, ""};
+}
+
+bool same_bits(float a, float b) {
+  if (isnan(a) || isnan(b)) return isnan(a) && isnan(b);
+  return memcmp(&a, &b, sizeof a) == 0;
+}
+
+// ---- The harness ----------------------------------------------------------
 
 int output_fd = -1;
 
@@ -36,15 +227,6 @@ std::string take_output() {
   // Descriptor 1 shares this file's offset: rewind it with the truncation.
   if (ftruncate(output_fd, 0) != 0 || lseek(output_fd, 0, SEEK_SET) != 0) abort();
   return written;
-}
-
-bool starts_with(const std::string& text, const char* prefix) {
-  return text.compare(0, strlen(prefix), prefix) == 0;
-}
-
-bool ends_with(const std::string& text, const char* suffix) {
-  size_t n = strlen(suffix);
-  return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
 }
 
 }  // namespace
@@ -71,25 +253,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   float value = interpret_calc(text.c_str());
   std::string written = take_output();
-
-  bool error = value == 12345678.0f;
-  // Longer than a line (its line end counts): refused.
-  if (text.size() > 254 &&
-      (!error || written != "Erreur: l'expression d\xe9passe 254 caract\xe8res...")) {
+  Outcome expected = model(text);
+  if (!same_bits(expected.value, value) || expected.message != written) {
+    fprintf(stderr, "text \"%s\": %.9g (%a) written \"%s\", model %.9g (%a) written \"%s\"\n",
+            text.c_str(), static_cast<double>(value), static_cast<double>(value),
+            written.c_str(), static_cast<double>(expected.value),
+            static_cast<double>(expected.value), expected.message.c_str());
     abort();
   }
-  // Nothing before the last line end: the empty-expression result, silently.
-  if (text.size() <= 254 && text.rfind('\n') == 0 &&
-      (value != 1111111.0f || !written.empty())) {
-    abort();
-  }
-  if (written.empty()) return 0;  // a computed value (which may equal a reserved one)
-  if (!error || !starts_with(written, "Erreur: ") || !ends_with(written, "...")) {
-    fprintf(stderr, "bad outcome %.9g, written \"%s\"\n", static_cast<double>(value),
-            written.c_str());
-    abort();
-  }
-  // One message: a second "Erreur: " would mean two faults were reported.
-  if (written.find("Erreur: ", 1) != std::string::npos) abort();
   return 0;
 }

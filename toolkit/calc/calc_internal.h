@@ -10,9 +10,6 @@ namespace calc {
 // at most one slot, so the table always has room for every slot.
 enum { kMaxChars = 254, kMaxSlots = kMaxChars };
 
-const float kErrorResult = 12345678.0f;
-const float kEmptyResult = 1111111.0f;
-
 // Slot kinds besides the symbols ( ) * / + - themselves.
 const char kValue = '0';  // a number read, or a result in its operator's slot
 const char kDead = '#';   // a negation sign, a paired parenthesis, a used operand

@@ -44,18 +44,23 @@ TEST(AllocationFailure, EndsTheProgramWithTheMemoryMessage) {
   }
 }
 
+// getsdyn's two allocations for a line of 150 bytes (the first block and
+// its growth) go through and the line comes back whole; the third
+// allocation, the next getsdyn's first block, is the one that fails.
 TEST(AllocationFailure, LetsOtherAllocationsThrough) {
   auto result = RunChild(
       [] {
-        FailAllocationAfter(5);
+        FailAllocationAfter(2);
         char* line = getsdyn(nullptr);
-        printf("%s", line);
+        printf("%s|", line);
         free(line);
+        free(getsdyn(nullptr));
         return 0;
       },
-      "lost\n" + std::string(150, 'y') + "\n");
-  EXPECT_EQ(0, result.status);
-  EXPECT_EQ(std::string(150, 'y'), result.out);
+      "lost\n" + std::string(150, 'y') + "\n12");
+  EXPECT_EQ(1, result.status);
+  EXPECT_EQ(std::string(150, 'y') + "|" + kMemoryMessage, result.out);
+  EXPECT_EQ("malloc: Cannot allocate memory\n", result.err);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Fatal error reporting, and the signature drawing.
+// Fatal error reporting.
 #include <stdlib.h>
 
 #include "toolkit/console/console.h"
@@ -25,21 +25,4 @@ void Erreur(int type) {
   }
   DPause();
   exit(1);
-}
-
-void Fuck() {
-  static const char* const drawing[] = {
-      "        _____________________",
-      "       /                     \\",
-      "      |   Fin du programme.   |",
-      "      |   Merci et a bientot. |",
-      "       \\_____________________/",
-      "              \\",
-      "               \\   (\\_/)",
-      "                   (o.o)",
-      "                   (> <)    -- Tavorin",
-  };
-  putchar('\n');
-  for (const char* line : drawing) puts(line);
-  Pause();
 }

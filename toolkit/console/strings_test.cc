@@ -102,10 +102,23 @@ TEST(IndexCh, SearchesATextLongerThanALineBufferWhole) {
 }
 
 TEST(IndexChFirst, GivesTheFirstPositionOrMinusOne) {
-  EXPECT_EQ(3, index_ch_first("txt:doc", ":"));
-  EXPECT_EQ(1, index_ch_first("aaaa", "aa") + 1);
-  EXPECT_EQ(-1, index_ch_first("txt", ":"));
-  EXPECT_EQ(-1, index_ch_first("txt", ""));
+  struct Case {
+    const char* text;
+    const char* pattern;
+    int expected;
+  } cases[] = {
+      {"txt:doc", ":", 3},
+      {"a.b.c", ".", 1},    // the first of several, not the last
+      {"aaaa", "aa", 0},    // overlapping occurrences: the first
+      {"xaxaa", "aa", 3},   // a partial match before the real one
+      {"txt", ":", -1},
+      {"txt", "", -1},      // an empty pattern is never found
+      {"ab", "abc", -1},    // a pattern longer than the text
+      {"", "a", -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.expected, index_ch_first(c.text, c.pattern)) << c.text << " / " << c.pattern;
+  }
 }
 
 }  // namespace

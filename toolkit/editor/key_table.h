@@ -1,4 +1,5 @@
-// The editor's key filter, shared by the editor and its tests.
+// The editor's key filter: the profile in use and the character each key
+// gives, apart from the editing so that the table reads on its own.
 #ifndef TAVORIN_TOOLKIT_EDITOR_KEY_TABLE_H_
 #define TAVORIN_TOOLKIT_EDITOR_KEY_TABLE_H_
 

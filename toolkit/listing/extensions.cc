@@ -1,10 +1,8 @@
-// The extension filter: turning the caller's list into a table, matching a
-// name against it, and the listing's entry point.
-#include <stdlib.h>
+// The extension filter: turning the caller's list into a table and matching
+// a name against it.
 #include <string.h>
 
 #include "toolkit/console/console.h"
-#include "toolkit/listing/listing.h"
 #include "toolkit/listing/listing_internal.h"
 
 namespace tavorin {
@@ -49,18 +47,3 @@ bool extension_kept(const char* name, const char (*table)[255], int count) {
 }
 
 }  // namespace tavorin
-
-/* The table lives here for the whole walk; print_doss only reads it. A list
-   too long for a line buffer is refused whole rather than cut: a cut list
-   would filter on extensions the caller never asked for. */
-void listing_doss(const char* directory, FILE* out, int recursive, const char* extensions) {
-  static_assert(tavorin::kExtensionTableRows == 255, "one row per possible extension");
-  char table[tavorin::kExtensionTableRows][255];
-  int count = tavorin::extension_table(extensions != nullptr ? extensions : "", table);
-  if (count < 0) {
-    putsacc("\n!!! La liste d'extensions est trop longue (plus de 254 caract\xe8res)");
-    Pause();
-    exit(1);
-  }
-  print_doss(directory, out, recursive, table, count);
-}

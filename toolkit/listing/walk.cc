@@ -47,11 +47,11 @@ struct Level {
   exit(1);
 }
 
-// The status of `name` in `dir`, links followed. A link whose target is
-// missing, or that leads round in a loop, has no such status: it counts as
-// an entry that is not a directory, like any file. Every other failure ends
-// the program.
-bool is_directory(DIR* dir, const char* name, struct stat* st) {
+// Whether `name` in `dir` is a directory, links followed, with its status in
+// `st`. A link whose target is missing, or that leads round in a loop, has
+// no such status: it counts as an entry that is not a directory, like any
+// file (and `st` is left unset). Every other failure ends the program.
+bool is_directory_or_exit(DIR* dir, const char* name, struct stat* st) {
   if (fstatat(dirfd(dir), name, st, 0) == 0) return S_ISDIR(st->st_mode);
   int error = errno;
   struct stat link;
@@ -125,12 +125,15 @@ void walk(DIR* dir, const char* directory, FILE* out, int recursive,
     // directory whose entries cannot be reached shows it. After it, the
     // type the directory stream reports is trusted, except for links and
     // unknown types, which are queried (links are followed).
-    struct stat st;
+    // `queried` is filled only when the type is not trusted, and read only
+    // then: a directory the stream reports is no link, so it cannot lead
+    // back up the tree.
+    struct stat queried;
     bool trusted = queried_one && known_type(entry->d_type);
-    bool directory_entry = trusted ? entry->d_type == DT_DIR : is_directory(dir, name, &st);
+    bool directory_entry =
+        trusted ? entry->d_type == DT_DIR : is_directory_or_exit(dir, name, &queried);
     queried_one = true;
-    // A directory reached without a link cannot lead back up the tree.
-    if (directory_entry && recursive != 0 && (trusted || !on_the_way_down(st, &here))) {
+    if (directory_entry && recursive != 0 && (trusted || !on_the_way_down(queried, &here))) {
       char* path = entry_path(directory, name);
       DIR* below = open_below(dir, name);
       if (below == nullptr) cannot_open(path);

@@ -14,13 +14,17 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "testing/child_process.h"
+#include "testing/failing_alloc.h"
 #include "testing/pty_session.h"
 #include "toolkit/listing/listing.h"
 
 namespace {
 
+using tavorin::testing::FailAllocationAfter;
 using tavorin::testing::PtyOptions;
 using tavorin::testing::PtySession;
+using tavorin::testing::RunChild;
 using tavorin::testing::TempDir;
 
 // The names of a directory in the order its stream yields them.
@@ -299,6 +303,39 @@ TEST_F(Listing, StatusFailureEndsWithTheSystemReason) {
   session->Send("\r");
   EXPECT_EQ(1, session->Wait());
   EXPECT_EQ(expected, session->output());
+}
+
+// Running out of memory, for the copy of the top path or for the path of a
+// subdirectory: the lines already written stay, the memory message follows
+// ("malloc" and the reason on standard error), then the pause and status 1.
+TEST_F(Listing, AllocationFailureEndsWithTheMemoryMessage) {
+  Dir("top");
+  Dir("top/sub");
+  File("top/sub/b.txt");
+  FilesBefore("top", "sub");
+  const std::string memory =
+      "\nErreur d'allocation de m\xe9moire, la m\xe9moire vive est insuffisante.\n...";
+  struct Case {
+    const char* where;
+    int skip;
+    std::string out;
+  } cases[] = {
+      {"copy of the top path", 0, memory},
+      {"path of the subdirectory", 1, LinesBefore("top", "top/sub") + memory},
+  };
+  for (const Case& c : cases) {
+    auto result = RunChild(
+        [&] {
+          setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
+          FailAllocationAfter(c.skip);
+          listing_doss("top", stdout, 1, "");
+          return 0;
+        },
+        "12");
+    EXPECT_EQ(1, result.status) << c.where;
+    EXPECT_EQ(c.out, result.out) << c.where;
+    EXPECT_EQ("malloc: Cannot allocate memory\n", result.err) << c.where;
+  }
 }
 
 }  // namespace

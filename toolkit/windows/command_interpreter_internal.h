@@ -1,5 +1,5 @@
-// The stand-in for the Windows command interpreter on Linux, and the
-// read-back half of the two queries, apart so that tests can drive each.
+// The stand-in for the Windows command interpreter on Linux, apart from the
+// shell helpers so that tests can drive it alone.
 //
 // The stand-in understands what the shell helpers send it:
 //   - %name% is replaced by the value of the variable `name`, whatever its
@@ -31,12 +31,6 @@ namespace tavorin {
 // Runs one command line as described above. Returns 0 when every command
 // ran, 1 otherwise (a redirection that cannot be opened included).
 int command_interpreter(const char* command_line);
-
-// What the queries do once their command has run: read the first line of
-// the answer file "c:\temp.tmp" and cut out the drive letter or the last
-// part of the folder path.
-char* disk_system_answer(char* buffer);
-char* local_user_answer(char* buffer);
 
 }  // namespace tavorin
 

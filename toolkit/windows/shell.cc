@@ -6,6 +6,7 @@
 #include "toolkit/console/console.h"
 #include "toolkit/windows/command_interpreter_internal.h"
 #include "toolkit/windows/shell.h"
+#include "toolkit/windows/shell_internal.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "gtest/gtest.h"
 #include "testing/pty_session.h"
-#include "toolkit/windows/command_interpreter_internal.h"
 #include "toolkit/windows/shell.h"
+#include "toolkit/windows/shell_internal.h"
 
 namespace {
 
