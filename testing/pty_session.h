@@ -47,6 +47,10 @@ class PtySession {
   // Reads until `text` appears in the output (anywhere after byte `from`) or
   // `timeout_ms` passes. Returns whether it appeared.
   bool WaitFor(std::string_view text, int timeout_ms = 10000, size_t from = 0);
+  // Waits until the child is blocked reading its standard input (read(2) on
+  // descriptor 0, from /proc), or `timeout_ms` passes. Returns whether it
+  // is: the way to show that a program waits for a key rather than going on.
+  bool WaitUntilReadingInput(int timeout_ms = 10000);
   // Reads until the child closes the terminal, then reaps it. Returns the
   // exit status, 128 + signal number when a signal ended it, or -1 when it
   // did not end in time (it is then killed).

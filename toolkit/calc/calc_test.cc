@@ -89,9 +89,6 @@ std::string Operand(char op) {
 const char kOrder[] = "Erreur: parenth\xe8ses dans le mauvais ordre...";
 const char kTooLong[] = "Erreur: l'expression d\xe9passe 254 caract\xe8res...";
 
-const float kError = 12345678.0f;
-const float kEmpty = 1111111.0f;
-
 struct Case {
   std::string expression;
   float expected;  // compared bit for bit
@@ -170,23 +167,23 @@ TEST(InterpretCalc, EdgeCaseTable) {
       {"1/3", 0.3333333432674407958984375f, ""},
       {"16777216+1", 16777216, ""},
       {"123456789", 123456792, ""},
-      {"1111111", kEmpty, ""},
+      {"1111111", CALC_VIDE, ""},
       {big, INFINITY, ""},
       {big + "-" + big, nan, ""},
-      {"\n", kEmpty, ""},
-      {"\n5", kEmpty, ""},
+      {"\n", CALC_VIDE, ""},
+      {"\n5", CALC_VIDE, ""},
       {"3\n4", 3, ""},
-      {"3\n4\n", kError, Symbol('\n')},
-      {"1 + 2", kError, Symbol(' ')},
-      {".5", kError, Symbol('.')},
-      {"2e3", kError, Symbol('e')},
-      {"1/0+x", kError, Symbol('x')},
-      {"(1+2", kError, Parentheses(1, 0)},
-      {"1+2))", kError, Parentheses(0, 2)},
-      {"(1/0", kError, Parentheses(1, 0)},
-      {"1/0", kError, kDivision},
-      {"1/(2-2)", kError, kDivision},
-      {"1/-0", kError, kDivision},
+      {"3\n4\n", CALC_ERREUR, Symbol('\n')},
+      {"1 + 2", CALC_ERREUR, Symbol(' ')},
+      {".5", CALC_ERREUR, Symbol('.')},
+      {"2e3", CALC_ERREUR, Symbol('e')},
+      {"1/0+x", CALC_ERREUR, Symbol('x')},
+      {"(1+2", CALC_ERREUR, Parentheses(1, 0)},
+      {"1+2))", CALC_ERREUR, Parentheses(0, 2)},
+      {"(1/0", CALC_ERREUR, Parentheses(1, 0)},
+      {"1/0", CALC_ERREUR, kDivision},
+      {"1/(2-2)", CALC_ERREUR, kDivision},
+      {"1/-0", CALC_ERREUR, kDivision},
       {"0/5", 0, ""},
       {sum_of_ones, 23, ""},
   });
@@ -240,7 +237,7 @@ TEST(InterpretCalc, RefusesWhatHasNoValue) {
   for (const BadCase& c : cases) {
     Evaluation e = Evaluate(c.expression);
     ASSERT_TRUE(e.returned) << c.expression;
-    EXPECT_EQ(Bits(kError), e.bits) << "expression: " << c.expression;
+    EXPECT_EQ(Bits(CALC_ERREUR), e.bits) << "expression: " << c.expression;
     EXPECT_EQ(c.written, e.written) << "expression: " << c.expression;
   }
 }
@@ -256,7 +253,7 @@ TEST(InterpretCalc, EvaluatesExpressionsUpToALine) {
   ExpectCases({
       {sum, 125, ""},
       {nested, 7, ""},
-      {"-" + nested.substr(1), kError, Parentheses(125, 126)},
+      {"-" + nested.substr(1), CALC_ERREUR, Parentheses(125, 126)},
       {product, ldexpf(1, 42), ""},
       {std::string(254, '9'), INFINITY, ""},
       {std::string(253, '0') + "5", 5, ""},
@@ -306,43 +303,42 @@ std::string Marker(float value) {
   return text;
 }
 
-TEST(InterpretCalcTyped, EvaluatesTheTypedLine) {
-  auto session = StartTyped();
-  ASSERT_TRUE(session != nullptr);
-  session->Send("(1+2)*3\r");
-  ASSERT_TRUE(session->WaitFor(Marker(9)));
-  EXPECT_EQ(7, session->Wait());
-  // The editor echoes the line and its line end; the evaluator adds nothing.
-  EXPECT_EQ("pret(1+2)*3\n" + Marker(9), session->output());
-}
-
-TEST(InterpretCalcTyped, EnterAtOnceIsTheEmptyExpression) {
-  auto session = StartTyped();
-  ASSERT_TRUE(session != nullptr);
-  session->Send("\r");
-  ASSERT_TRUE(session->WaitFor(Marker(kEmpty)));
-  EXPECT_EQ(7, session->Wait());
-  EXPECT_EQ("pret\n" + Marker(kEmpty), session->output());
-}
-
-TEST(InterpretCalcTyped, AnErrorWaitsForAKey) {
-  auto session = StartTyped();
-  ASSERT_TRUE(session != nullptr);
-  session->Send("1/0\r");
-  ASSERT_TRUE(session->WaitFor(kDivision));
-  EXPECT_EQ(std::string::npos, session->output().find('<')) << "returned before the key";
-  session->Send("x");
-  ASSERT_TRUE(session->WaitFor(Marker(kError)));
-  EXPECT_EQ(7, session->Wait());
-  EXPECT_EQ("pret1/0\n" + std::string(kDivision) + Marker(kError), session->output());
-}
-
-TEST(InterpretCalcTyped, QuitEndsTheProgram) {
-  auto session = StartTyped();
-  ASSERT_TRUE(session != nullptr);
-  session->Send("1+q\r");
-  EXPECT_EQ(0, session->Wait());
-  EXPECT_EQ(std::string::npos, session->output().find('<')) << session->output();
+// The typed path, one row a session: the keys typed, then, when an error
+// message is expected, proof that the pause waits (the program blocked
+// reading the keyboard, nothing returned yet) before a key lets it go on.
+// The editor echoes the line and its line end; the evaluator adds nothing
+// of its own but its messages.
+TEST(InterpretCalcTyped, EvaluatesQuitsOrWaitsAfterAnError) {
+  struct Row {
+    const char* name;
+    std::string typed;
+    std::string message;  // written before the pause; empty: no pause
+    int status;           // 7 when interpret_calc returned
+    std::string written;  // after "pret"; checked when it returned
+  } rows[] = {
+      {"expression", "(1+2)*3\r", "", 7, "(1+2)*3\n" + Marker(9)},
+      {"empty line", "\r", "", 7, "\n" + Marker(CALC_VIDE)},
+      {"error", "1/0\r", kDivision, 7, "1/0\n" + std::string(kDivision) + Marker(CALC_ERREUR)},
+      {"quit letter", "1+q\r", "", 0, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto session = StartTyped();
+    ASSERT_TRUE(session != nullptr);
+    session->Send(row.typed);
+    if (!row.message.empty()) {
+      ASSERT_TRUE(session->WaitFor(row.message));
+      ASSERT_TRUE(session->WaitUntilReadingInput()) << "the pause did not wait";
+      EXPECT_EQ(std::string::npos, session->output().find('<')) << "returned before the key";
+      session->Send("x");
+    }
+    EXPECT_EQ(row.status, session->Wait());
+    if (row.status == 7) {
+      EXPECT_EQ("pret" + row.written, session->output());
+    } else {
+      EXPECT_EQ(std::string::npos, session->output().find('<')) << session->output();
+    }
+  }
 }
 
 // Every message on a UTF-8 terminal: the accented letters in UTF-8, and an
@@ -372,7 +368,7 @@ TEST(InterpretCalc, MessagesOnAUtf8Terminal) {
   for (const Row& row : rows) {
     Evaluation e = Evaluate(row.expression, true);
     ASSERT_TRUE(e.returned) << row.expression;
-    EXPECT_EQ(Bits(kError), e.bits) << row.expression;
+    EXPECT_EQ(Bits(CALC_ERREUR), e.bits) << row.expression;
     EXPECT_EQ(row.written, e.written) << row.expression;
   }
 }

@@ -168,7 +168,3 @@ void transacc(char* text) {
   size_t written = tavorin::hook_copy(text, length, chfunc, length + 1, terminal_utf8() != 0);
   memmove(text, chfunc, written + 1);
 }
-
-void changeslash(char* text) {
-  for (char* p = strchr(text, '\\'); p != nullptr; p = strchr(p + 1, '\\')) *p = '/';
-}

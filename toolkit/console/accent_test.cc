@@ -60,15 +60,6 @@ TEST(Transacc, LeavesTextsUnchangedWhateverTheirLength) {
   EXPECT_EQ(std::string(5000, 'y'), longer.c_str()) << "nothing is lost past chfunc's size";
 }
 
-TEST(Changeslash, TurnsEveryBackslashIntoASlash) {
-  char path[] = "a\\b\\c";
-  changeslash(path);
-  EXPECT_STREQ("a/b/c", path);
-  char plain[] = "a/b.c";
-  changeslash(plain);
-  EXPECT_STREQ("a/b.c", plain);
-}
-
 TEST(Utf8Valid, AcceptsWellFormedTextOnly) {
   struct Case {
     std::string text;
