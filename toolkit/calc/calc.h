@@ -37,6 +37,14 @@
 #ifndef TAVORIN_TOOLKIT_CALC_CALC_H_
 #define TAVORIN_TOOLKIT_CALC_CALC_H_
 
+#ifdef __cplusplus
+extern "C" {
+#endif
+
 float interpret_calc(const char* text);
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif
 
 #endif  // TAVORIN_TOOLKIT_CALC_CALC_H_

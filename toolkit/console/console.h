@@ -14,6 +14,10 @@
 
 #include <stdio.h>
 
+#ifdef __cplusplus
+extern "C" {
+#endif
+
 // Scratch buffer: destination of the accent hook and default target of the
 // input routines. Holds at most 4095 characters; every use overwrites it.
 extern char chfunc[4096];
@@ -28,7 +32,7 @@ extern void* ER;
 // codeset named UTF-8 or utf8 (any case) means UTF-8, whether or not that
 // locale is installed; anything else, or none, means Latin-1. Read once per
 // process; setlocale is never called.
-int terminal_utf8();
+int terminal_utf8(void);
 
 // Copies `source` with its NUL into `destination` unchanged and returns
 // `destination`, which must hold the text.
@@ -49,8 +53,8 @@ void changeslash(char* text);
 
 // Writes "..." and reads one character (Pause) or two (DPause). At end of
 // input they return without waiting.
-void Pause();
-void DPause();
+void Pause(void);
+void DPause(void);
 // Returns at once when ER is not null; otherwise writes the message of
 // `type` (1: memory, "malloc" on stderr; 2: keyboard, "gets"; other: none),
 // calls DPause and ends the process with status 1.
@@ -69,7 +73,7 @@ char* getsdyn(char* unused);
 // name is a directory, writes a message, pauses and ends with status 1.
 FILE* ouvre_fichier(const char* name, const char* mode);
 // Writes a small drawing with a signature, then pauses.
-void Fuck();
+void Fuck(void);
 
 // --- String helpers -----------------------------------------------------------
 
@@ -102,5 +106,9 @@ void Titre(int argc, char** argv, const char* window_title,
 // when xterm cannot be started.
 void startxterm(int argc, char** argv, const char* window_title,
                 const char* colours);
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif
 
 #endif  // TAVORIN_TOOLKIT_CONSOLE_CONSOLE_H_

@@ -12,6 +12,10 @@
 
 #include <stdio.h>
 
+#ifdef __cplusplus
+extern "C" {
+#endif
+
 // Lists `directory` to `out` (into its subdirectories when `recursive` is
 // not 0), keeping only the files whose extension is in `extensions`:
 // extensions separated by ":", each optionally written with a leading "*",
@@ -26,5 +30,9 @@ void listing_doss(const char* directory, FILE* out, int recursive, const char* e
 // flushed nor closed.
 void print_doss(const char* directory, FILE* out, int recursive, const char (*table)[255],
                 int count);
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif
 
 #endif  // TAVORIN_TOOLKIT_LISTING_LISTING_H_

@@ -14,6 +14,10 @@
 #ifndef TAVORIN_TOOLKIT_WINDOWS_SHELL_H_
 #define TAVORIN_TOOLKIT_WINDOWS_SHELL_H_
 
+#ifdef __cplusplus
+extern "C" {
+#endif
+
 // The drive letter of the system folder, as a one-letter text in `buffer`
 // (at least 2 bytes), which is returned. An answer that cannot be read
 // gives an empty text.
@@ -26,9 +30,13 @@ char* Local_user(char* buffer);
 
 // Switches the console to the code page 1252, in which Latin-1 texts show
 // their accented letters.
-void accent_redir_dos();
+void accent_redir_dos(void);
 
 // Switches the console back to the code page 437.
-void annul_accent_redir_dos();
+void annul_accent_redir_dos(void);
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif
 
 #endif  // TAVORIN_TOOLKIT_WINDOWS_SHELL_H_
