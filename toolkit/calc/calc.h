@@ -8,11 +8,11 @@
 //
 // Reserved results (exact single-precision values; a genuine result equal to
 // one of them cannot be told apart):
-//   12345678.0  an error: a message was written and the user pressed a key;
+//   12345678.0  an error: a message was written and the user pressed Enter;
 //   1111111.0   an empty expression: nothing was written, no pause.
 //
 // A successful evaluation writes nothing. Every error writes one French
-// message on standard output, then calls Pause ("..." and one key):
+// message on standard output, then calls Pause ("..." until Enter):
 //   "Erreur: le symbole %c n'est pas reconnu"          a character other than
 //       a digit, ( ) * / + - or a "." inside a number (the byte itself);
 //   "Erreur: %d parenth\xe8ses ouvertes, %d parenth\xe8ses fermees"

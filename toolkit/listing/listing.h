@@ -6,7 +6,7 @@
 // backslashes. Entries come in the order the directory yields them, a
 // subdirectory's lines where the subdirectory stands. Directories are never
 // written; symbolic links are followed. Any failure writes a message, waits
-// for a key and ends the process with status 1.
+// for Enter and ends the process with status 1.
 #ifndef TAVORIN_TOOLKIT_LISTING_LISTING_H_
 #define TAVORIN_TOOLKIT_LISTING_LISTING_H_
 

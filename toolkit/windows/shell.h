@@ -6,8 +6,8 @@
 // current directory. Neither file is removed afterwards.
 //
 // On Linux, where there is no Windows command interpreter, a small stand-in
-// answers these command lines (see command_interpreter_internal.h): the
-// system folder is C:\Windows, the profile folder is C:\Users\<login name>,
+// built into the library answers exactly these command lines: the system
+// folder is C:\Windows, the profile folder is C:\Users\<login name>,
 // and both files are written in the current directory, the answer file under
 // the literal name "c:\temp.tmp". The code-page commands change nothing on
 // Linux: the terminal is expected to show Latin-1 already.
