@@ -76,6 +76,12 @@ install(FILES ${gz}/tavorin-toolkit.3.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man
 # Debian's machine-readable copyright file, its licence text taken from
 # LICENSE (each line indented by one space, an empty line written " .").
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE tavorin_licence)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" tavorin_holder "${tavorin_licence}")
+set(tavorin_holder "${CMAKE_MATCH_1}")
+if(NOT tavorin_holder)
+  message(FATAL_ERROR "LICENSE: no \"Copyright (c) ...\" line")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
 string(REGEX REPLACE "^MIT License\n\nCopyright[^\n]*\n\n" "" tavorin_licence "${tavorin_licence}")
 string(REGEX REPLACE "\n$" "" tavorin_licence "${tavorin_licence}")
 string(REPLACE "\n\n" "\n.\n" tavorin_licence "${tavorin_licence}")
@@ -86,7 +92,7 @@ Upstream-Name: tavorin
 Upstream-Contact: ${TAVORIN_MAINTAINER}
 
 Files: *
-Copyright: 2026 The Tavorin authors
+Copyright: ${tavorin_holder}
 License: Expat
  ${tavorin_licence}
 ")
