@@ -16,6 +16,20 @@ set(tavorin_docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc)
 install(TARGETS tavorin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tavorin)
 install(TARGETS tavorin_toolkit EXPORT tavorinTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
+# A stripped install (cpack, cmake --install --strip) also drops what Debian
+# strips: the compiler's .comment and .note sections, and the library's
+# debugging sections.
+function(tavorin_strip_more file component options)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" ${options}
+        --remove-section=.comment --remove-section=.note
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${file}\")
+    endif()" COMPONENT ${component})
+endfunction()
+tavorin_strip_more(${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:tavorin> tavorin "")
+tavorin_strip_more(${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:tavorin_toolkit> dev
+                   "--strip-debug --enable-deterministic-archives")
 # One public header per subsystem; everything else in toolkit/ is private.
 foreach(header console/console.h editor/editor.h calc/calc.h listing/listing.h
                windows/shell.h)
