@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "app/compare.h"
+#include "app/information_options.h"
 #include "toolkit/console/console.h"
 
 namespace {
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
   static char output[BUFSIZ];
   setvbuf(stdout, output, _IOFBF, sizeof output);
 
+  tavorin::answer_information_options(argc, argv);
   Titre(argc, argv, "Tavorin", "Programme de comparaison de fichier ASCII ligne par ligne",
         "02");
 

@@ -9,12 +9,12 @@
 // Reserved results (exact single-precision values; a genuine result equal to
 // one of them cannot be told apart):
 //   CALC_ERREUR (12345678.0)  an error: a message was written and the user
-//                             pressed a key;
+//                             pressed Enter;
 //   CALC_VIDE (1111111.0)     an empty expression: nothing was written, no
 //                             pause.
 //
 // A successful evaluation writes nothing. Every error writes one French
-// message on standard output, then calls Pause ("..." and one key):
+// message on standard output, then calls Pause ("..." until Enter):
 //   "Erreur: le symbole %c n'est pas reconnu"          a character other than
 //       a digit, ( ) * / + - or a "." inside a number (the byte itself);
 //   "Erreur: %d parenth\xe8ses ouvertes, %d parenth\xe8ses fermees"
@@ -47,6 +47,14 @@
 static const float CALC_ERREUR = 12345678.0f;
 static const float CALC_VIDE = 1111111.0f;
 
+#ifdef __cplusplus
+extern "C" {
+#endif
+
 float interpret_calc(const char* text);
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif
 
 #endif  // TAVORIN_TOOLKIT_CALC_CALC_H_

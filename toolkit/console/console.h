@@ -7,12 +7,16 @@
 // NUL. Standard output is flushed before every read of standard input, so a
 // program may buffer its output fully.
 //
-// Fatal failures write a message, wait for a key and end the process with
-// status 1. None of these routines is reentrant: they share chfunc and ER.
+// Fatal failures write a message, pause (until Enter) and end the process
+// with status 1. None of these routines is reentrant: they share chfunc and ER.
 #ifndef TAVORIN_TOOLKIT_CONSOLE_CONSOLE_H_
 #define TAVORIN_TOOLKIT_CONSOLE_CONSOLE_H_
 
 #include <stdio.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
 
 // Scratch buffer: destination of the accent hook and default target of the
 // input routines. Holds at most 4095 characters; every use overwrites it.
@@ -28,7 +32,7 @@ extern void* ER;
 // codeset named UTF-8 or utf8 (any case) means UTF-8, whether or not that
 // locale is installed; anything else, or none, means Latin-1. Read once per
 // process; setlocale is never called.
-int terminal_utf8();
+int terminal_utf8(void);
 
 // The accent hook. Texts are stored as Latin-1 bytes; on a Latin-1 terminal
 // (terminal_utf8() == 0) the hook leaves them as they are. On a UTF-8
@@ -61,10 +65,11 @@ void changeslash(char* text);
 
 // --- Pauses, errors, input ---------------------------------------------------
 
-// Writes "..." and reads one character (Pause) or two (DPause). At end of
-// input they return without waiting.
-void Pause();
-void DPause();
+// Writes "..." and reads one character (Pause) or two (DPause). The terminal
+// is in its usual line mode here, so a pause lasts until Enter (DPause with
+// Enter alone: Enter twice). At end of input they return without waiting.
+void Pause(void);
+void DPause(void);
 // Returns at once when ER is not null; otherwise writes the message of
 // `type` (1: memory, "malloc" on stderr; 2: keyboard, "gets"; other: none),
 // calls DPause and ends the process with status 1.
@@ -83,7 +88,7 @@ char* getsdyn(char* unused);
 // name is a directory, writes a message, pauses and ends with status 1.
 FILE* ouvre_fichier(const char* name, const char* mode);
 // Writes a small drawing with a signature, then pauses.
-void Fuck();
+void Fuck(void);
 
 // --- String helpers -----------------------------------------------------------
 
@@ -108,13 +113,26 @@ int index_ch_first(const char* text, const char* pattern);
 
 // Relaunches the program in an xterm when due (startxterm), then draws the
 // five-line, 80-column banner around `banner_text` on standard output.
+// `window_title` names the relaunched window. `colours` gives its background
+// and foreground: either two codes, each 0-9 or A-F in either case (0 black,
+// 1 navy, 2 green4, 3 cyan4, 4 red4, 5 DarkMagenta, 6 yellow4, 7 grey75,
+// 8 grey50, 9 blue1, A green, B cyan1, C red1, D magenta1, E yellow1,
+// F white; "02" is green4 on black), or "background:foreground" with colour
+// names xterm accepts, split at the first ":". A colour the text does not
+// give (a code outside the table, no ":", an empty part) is black for the
+// background and grey75 for the foreground.
 void Titre(int argc, char** argv, const char* window_title,
            const char* banner_text, const char* colours);
 // When standard output is not a terminal, or argv[1] is "swxterm", replaces
 // the process with /usr/bin/xterm running a new copy of the program in its
-// directory with the remaining arguments. Returns when no relaunch is due or
-// when xterm cannot be started.
+// directory with the remaining arguments: relative file names the copy reads
+// are then relative to the program's directory. Returns when no relaunch is
+// due or when xterm cannot be started.
 void startxterm(int argc, char** argv, const char* window_title,
                 const char* colours);
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif
 
 #endif  // TAVORIN_TOOLKIT_CONSOLE_CONSOLE_H_

@@ -15,13 +15,17 @@
 #ifndef TAVORIN_TOOLKIT_EDITOR_EDITOR_H_
 #define TAVORIN_TOOLKIT_EDITOR_EDITOR_H_
 
+#ifdef __cplusplus
+extern "C" {
+#endif
+
 // The input history: a ring of ten lines, filled from slot 0 to 9 and then
 // from 0 again. A slot whose first byte is NUL is empty. Zero at start.
-struct Historique {
+typedef struct Historique {
   int index_ecriture;  // 0 to 9: the slot the next recorded line goes into.
   int index_parcours;  // 0 to 9: the slot the last browse step landed on.
   char ligne[10][255];  // At most 254 characters and the NUL each.
-};
+} Historique;
 extern Historique historique;
 
 // Flushes standard output, then reads one byte of standard input with the
@@ -32,10 +36,10 @@ extern Historique historique;
 // SIGQUIT, SIGTERM and SIGHUP first put those settings back and then take
 // the effect they had before the call; a signal whose handler returns lets
 // the wait go on. When standard input is not a terminal it only reads.
-int         getch();
+int         getch(void);
 
 // Empties the history: both indexes 0, every slot empty.
-void        init_historique_saisie();
+void        init_historique_saisie(void);
 // Records `line` in the slot at the write index (a longer line is cut to 254
 // characters), advances the write index and sets the browse index to it.
 // A null pointer records nothing.
@@ -62,7 +66,7 @@ enum { CHIFFRE_QUITTER = -12345678, CHIFFRE_VIDE = 12345678 };
 // otherwise the number read like atoi (leading spaces, a sign, digits up to
 // the first other character, 0 when none) but clamped to the int range. A
 // typed 12345678 cannot be told from an empty line.
-int         chiffre_lettre();
+int         chiffre_lettre(void);
 
 // The five line entries: each reads a line into `target` (at least 255
 // bytes) in its own profile and returns `target`. A line that holds q or Q
@@ -80,5 +84,9 @@ char*       nomajloc_attaque(char* target);
 char*       nomajloc_calc(char* target);
 char*       nomajloc_interpret_calc(char* target);
 char*       nomajloc_gestion_combattant(char* target);
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif
 
 #endif  // TAVORIN_TOOLKIT_EDITOR_EDITOR_H_

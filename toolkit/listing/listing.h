@@ -6,11 +6,15 @@
 // backslashes. Entries come in the order the directory yields them, a
 // subdirectory's lines where the subdirectory stands. Directories are never
 // written; symbolic links are followed. Any failure writes a message, waits
-// for a key and ends the process with status 1.
+// for Enter and ends the process with status 1.
 #ifndef TAVORIN_TOOLKIT_LISTING_LISTING_H_
 #define TAVORIN_TOOLKIT_LISTING_LISTING_H_
 
 #include <stdio.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
 
 // Lists `directory` to `out` (into its subdirectories when `recursive` is
 // not 0), keeping only the files whose extension is in `extensions`:
@@ -26,5 +30,9 @@ void listing_doss(const char* directory, FILE* out, int recursive, const char* e
 // flushed nor closed.
 void print_doss(const char* directory, FILE* out, int recursive, const char (*table)[255],
                 int count);
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif
 
 #endif  // TAVORIN_TOOLKIT_LISTING_LISTING_H_
