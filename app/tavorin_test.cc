@@ -40,30 +40,37 @@ Dialogue converse(const TempDir& dir, const std::string& first, const std::strin
   return {status, output.substr(std::min(head.size(), output.size()))};
 }
 
-TEST(Tavorin, ReportsTheFirstDifferingLine) {
-  TempDir dir;
-  dir.Write("a.txt", "a\nb\n");
-  dir.Write("b.txt", "a\nb\nc\n");
-  Dialogue run = converse(dir, "a.txt", "b.txt");
-  EXPECT_EQ(0, run.status);
-  EXPECT_EQ("a\na\nb\nb\nc\nLes lignes 3 des fichiers sont diff\xe9rentes!...", run.output);
-}
-
-TEST(Tavorin, ReportsIdenticalFilesWithTheirLineCount) {
-  TempDir dir;
-  dir.Write("same.txt", "un\n100% %s\n");
-  Dialogue run = converse(dir, "same.txt", dir.path() + "\\same.txt");
-  EXPECT_EQ(0, run.status);
-  EXPECT_EQ("un\nun\n100% %s\n100% %s\n\n2 lignes scann\xe9" "es\nLes deux fichiers sont identiques\n...",
-            run.output);
-}
-
-TEST(Tavorin, ComparesTwoEmptyFiles) {
-  TempDir dir;
-  dir.Write("empty", "");
-  Dialogue run = converse(dir, "empty", "empty");
-  EXPECT_EQ(0, run.status);
-  EXPECT_EQ("\n0 lignes scann\xe9" "es\nLes deux fichiers sont identiques\n...", run.output);
+// Both verdicts, one row a pair of files: every piece echoed, the first
+// file's before the second's, then the verdict and the pause.
+TEST(Tavorin, EchoesEveryPieceAndEndsInTheVerdict) {
+  const std::string line = std::string(300, 'x') + "\n";
+  struct Case {
+    const char* why;
+    std::string first_content;
+    std::string second_content;  // "=": the first file named twice
+    std::string output;
+  } cases[] = {
+      {"second file longer", "a\nb\n", "a\nb\nc\n",
+       "a\na\nb\nb\nc\nLes lignes 3 des fichiers sont diff\xe9rentes!..."},
+      {"identical, named once with backslashes", "un\n100% %s\n", "=",
+       "un\nun\n100% %s\n100% %s\n\n2 lignes scann\xe9"
+       "es\nLes deux fichiers sont identiques\n..."},
+      {"two empty files", "", "=",
+       "\n0 lignes scann\xe9" "es\nLes deux fichiers sont identiques\n..."},
+      {"long lines in pieces of 254", line + "fin\n", line + "FIN\n",
+       line.substr(0, 254) + line.substr(0, 254) + line.substr(254) + line.substr(254) +
+           "fin\nFIN\nLes lignes 3 des fichiers sont diff\xe9rentes!..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    TempDir dir;
+    dir.Write("first.txt", c.first_content);
+    std::string second = dir.path() + "\\first.txt";
+    if (c.second_content != "=") second = dir.Write("second.txt", c.second_content);
+    Dialogue run = converse(dir, "first.txt", second);
+    EXPECT_EQ(0, run.status);
+    EXPECT_EQ(c.output, run.output);
+  }
 }
 
 TEST(Tavorin, StopsWhenAFileCannotBeOpenedOrRead) {
@@ -104,18 +111,6 @@ TEST(Tavorin, TakesAnEmptyNameWhenInputEndsBeforeTheNames) {
   EXPECT_TRUE(session->WaitFor("du fichier , en mode r..."));
   session->Send("\x04");
   EXPECT_EQ(1, session->Wait());
-}
-
-TEST(Tavorin, EchoesLongLinesInPiecesAndCountsThem) {
-  TempDir dir;
-  std::string line = std::string(300, 'x') + "\n";
-  dir.Write("a", line + "fin\n");
-  dir.Write("b", line + "FIN\n");
-  Dialogue run = converse(dir, "a", "b");
-  EXPECT_EQ(0, run.status);
-  EXPECT_EQ(line.substr(0, 254) + line.substr(0, 254) + line.substr(254) + line.substr(254) +
-                "fin\nFIN\nLes lignes 3 des fichiers sont diff\xe9rentes!...",
-            run.output);
 }
 
 }  // namespace
