@@ -27,6 +27,7 @@
 
 #include "toolkit/editor/editor.h"
 #include "toolkit/editor/key_table.h"
+#include "toolkit/editor/raw_session.h"
 
 namespace {
 
@@ -196,6 +197,7 @@ bool echappement(Saisie& s) {
 char* nomajloc(char* target, int profile) {
   Saisie s;
   memset(&s, 0, sizeof s);
+  tavorin::editor::debut_saisie_brute();
   for (;;) {
     int touche = getch();
     if (touche == kEntree || touche == kFinEntree) break;
@@ -213,6 +215,7 @@ char* nomajloc(char* target, int profile) {
       if (c != 0) insere(s, c);
     }
   }
+  tavorin::editor::fin_saisie_brute();
   putchar('\n');
   fflush(stdout);
   if (s.longueur > 0) ajout_historique(s.ligne);
