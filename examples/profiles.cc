@@ -1,7 +1,7 @@
 // Try the line editor's profiles by hand: pick a profile, type a line with
 // any keys (arrows, Home, End, Backspace, Delete, the page keys to recall
 // earlier lines), and see the line returned, as text and in hex. Enter alone
-// at the profile question ends the program.
+// at the profile question, or the end of input, ends the program.
 //
 // The entry is read with nomajloc itself, so q and Q are kept in the line
 // here; the ready-made entries (nomajloc_des and the others) would end the
@@ -25,6 +25,8 @@ int main() {
     printf("Lu : [%s]\nHexa :", line);
     for (const char* c = line; *c != '\0'; ++c) printf(" %02X", static_cast<unsigned char>(*c));
     printf("\n\n");
+    // Input has ended: every later entry would return an empty line at once.
+    if (feof(stdin) != 0 || ferror(stdin) != 0) break;
   }
   return 0;
 }

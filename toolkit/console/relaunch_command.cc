@@ -42,10 +42,12 @@ bool is_plain(const std::string& text) {
 }
 
 // Splits a program path at its last "/": the directory before it and the
-// name from it on, "/" included.
+// name from it on, "/" included. A program in the root directory (/x) has
+// "/" as its directory: an empty one would make the shell's cd do nothing
+// and start whatever ./x the window's inherited directory holds.
 void split_program(const std::string& path, std::string* dir, std::string* name) {
   size_t slash = path.rfind('/');
-  *dir = path.substr(0, slash);
+  *dir = slash == 0 ? "/" : path.substr(0, slash);
   *name = path.substr(slash);
 }
 

@@ -1,3 +1,5 @@
+#include <stdio.h>
+
 #include <string>
 #include <vector>
 
@@ -22,10 +24,14 @@ TEST(RelaunchCommand, FollowsTheProgramPath) {
   struct Case {
     std::vector<std::string> args;
     std::string command;
+    std::string cwd = "/home/moi";
+    std::string exe = "/usr/local/bin/prog";
   } cases[] = {
       {{"/opt/outils/prog", "a.txt", "b.txt"}, "cd \"/opt/outils\"; \"./prog\" a.txt b.txt"},
       {{"/opt/outils/prog"}, "cd \"/opt/outils\"; \"./prog\" "},
-      {{"/x"}, "cd \"\"; \"./x\" "},
+      // A program in the root directory: its directory is "/".
+      {{"/x"}, "cd \"/\"; \"./x\" "},
+      {{"x"}, "cd \"/\"; \"./x\" ", "/home/moi", "/x"},
       {{"./prog"}, "cd \"/home/moi\"; \"./prog\" "},
       {{"/opt/prog", "swxterm"}, "cd \"/opt\"; \"./prog\" "},
       {{"/opt/prog", "swxterm", "x", "y"}, "cd \"/opt\"; \"./prog\" x y"},
@@ -39,7 +45,24 @@ TEST(RelaunchCommand, FollowsTheProgramPath) {
       {{"prog", "a"}, "cd \"/usr/local/bin\"; \"./prog\" a"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(c.command, command_for(c.args)) << c.args[0];
+    EXPECT_EQ(c.command, command_for(c.args, c.cwd, c.exe)) << c.args[0];
+  }
+}
+
+// The directory part of the command, run by a real shell started elsewhere,
+// lands where the program lives, the root directory included.
+TEST(RelaunchCommand, ShellChangesToTheProgramsDirectory) {
+  for (const char* program : {"/x", "/usr/bin/x"}) {
+    std::string command = command_for({program});
+    std::string change = command.substr(0, command.find(';'));
+    std::string line = "cd /tmp && sh -c '" + change + "; pwd'";
+    FILE* shell = popen(line.c_str(), "r");
+    ASSERT_NE(shell, nullptr);
+    char where[256] = {};
+    ASSERT_NE(fgets(where, sizeof where, shell), nullptr);
+    pclose(shell);
+    std::string expected = std::string(program).substr(0, std::string(program).rfind('/'));
+    EXPECT_EQ((expected.empty() ? "/" : expected) + "\n", where) << command;
   }
 }
 

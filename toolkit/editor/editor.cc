@@ -27,6 +27,7 @@
 
 #include "toolkit/editor/editor.h"
 #include "toolkit/editor/key_table.h"
+#include "toolkit/editor/raw_session.h"
 
 namespace {
 
@@ -185,17 +186,22 @@ bool echappement(Saisie& s) {
 
 }  // namespace
 
-/* The main loop: keys are read until Enter (13) or end of input. A UTF-8
+/* The main loop: keys are read until Enter (13), end of input or a wait
+   that a signal handler without SA_RESTART interrupted (getch gives -1 for
+   all three), with the terminal raw from the first key to the last, so that
+   keys typed while one is being handled reach the editor untouched. A UTF-8
    prefix byte (0xC2, 0xC3) is dropped and the byte after it taken as the key,
    § (C2 A7) as 0xA6 so that it stays apart from ç (C3 A7); only one prefix is
    dropped, so 13 after a prefix is a refused key and not Enter. Escape and
    Backspace edit; every other key goes through the profile's key table. At
-   the end a line feed is written and flushed, so that the entry is
+   the end the terminal gets its usual settings back before a line feed is
+   written and flushed, so that the entry is
    complete on the screen whatever the caller writes next, a non-empty line
    is recorded in the history, and the line is copied to the target. */
 char* nomajloc(char* target, int profile) {
   Saisie s;
   memset(&s, 0, sizeof s);
+  tavorin::editor::debut_saisie_brute();
   for (;;) {
     int touche = getch();
     if (touche == kEntree || touche == kFinEntree) break;
@@ -213,6 +219,7 @@ char* nomajloc(char* target, int profile) {
       if (c != 0) insere(s, c);
     }
   }
+  tavorin::editor::fin_saisie_brute();
   putchar('\n');
   fflush(stdout);
   if (s.longueur > 0) ajout_historique(s.ligne);

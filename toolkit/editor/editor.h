@@ -9,9 +9,26 @@
 //
 // End of input (or a terminal that hangs up) ends a line entry as Enter
 // would: the entry returns what was typed so far, at once, and every later
-// entry returns an empty line at once. The terminal is in raw mode only while
-// getch waits for a byte; at any other moment it has the settings found at the
-// first key read.
+// entry returns an empty line at once. A caller knows that input has ended
+// when, after an entry or a getch that returned -1, feof(stdin) or
+// ferror(stdin) is true (a hung-up terminal is a read error); both stay true,
+// so a loop of entries must stop there, or it would go on without waiting.
+//
+// The terminal and signals. Raw mode exists only while the toolkit reads
+// keys: one getch call, or one whole line entry from its first key to Enter
+// (so that a key typed while the editor works is never translated or echoed
+// by the terminal). Whenever the program's own code runs, its signal handlers
+// included, and whenever the process stops or ends, the terminal has the
+// settings found at the first key read. While keys are read, SIGINT, SIGQUIT,
+// SIGTERM, SIGHUP, SIGTSTP, SIGTTIN and SIGTTOU first put those settings and
+// the program's dispositions back, then act as the program set them: its
+// handler runs with its own mask and flags (SA_RESTART, SA_RESETHAND,
+// SA_NODEFER are honoured, none is added), a handler that re-raises or
+// leaves through siglongjmp finds nothing of the toolkit behind, a default
+// action ends the process with the terminal as found, or stops it and, on
+// SIGCONT, the reading goes on in raw mode with the line kept. Raw mode comes
+// back only when the handler returns and the reading goes on. An ignored
+// signal stays ignored.
 #ifndef TAVORIN_TOOLKIT_EDITOR_EDITOR_H_
 #define TAVORIN_TOOLKIT_EDITOR_EDITOR_H_
 
@@ -30,12 +47,16 @@ extern Historique historique;
 
 // Flushes standard output, then reads one byte of standard input with the
 // terminal in raw mode for that one read (no echo, no line gathering, no
-// translation, Ctrl-C a plain byte 3). Returns the byte, 0 to 255, or -1 at
-// end of input or when the terminal is gone. The settings found at the first
-// successful capture are put back after every read. While it waits, SIGINT,
-// SIGQUIT, SIGTERM and SIGHUP first put those settings back and then take
-// the effect they had before the call; a signal whose handler returns lets
-// the wait go on. When standard input is not a terminal it only reads.
+// translation, Ctrl-C a plain byte 3); inside a line entry it reads in the
+// entry's raw mode. Returns the byte, 0 to 255, or -1:
+//  - at end of input or when the terminal is gone: feof(stdin) or
+//    ferror(stdin) is then true, and every later call returns -1 at once;
+//  - when a signal handler installed without SA_RESTART interrupted the
+//    wait: errno is EINTR, neither feof(stdin) nor ferror(stdin) is set, and
+//    the next call waits again. A handler with SA_RESTART (or a stop and
+//    continue) lets the wait go on.
+// The settings found at the first successful capture are put back after
+// every read. When standard input is not a terminal it only reads.
 int         getch(void);
 
 // Empties the history: both indexes 0, every slot empty.
@@ -54,9 +75,14 @@ const char* parcours_historique(int step);
 // returns `target`. `profile` 1 to 6 selects which keys are accepted and what
 // they give; any other value acts as 1. Arrows, Home, End, Backspace and
 // Delete edit; up, down, page up and page down recall history lines. Enter
-// (or end of input) ends the line: a line end is written and a non-empty
-// line is recorded in the history. A key that would make the line longer
-// than 254 characters is refused in silence.
+// (or end of input) ends the line: a line end is written, once the terminal
+// has its usual settings again, and a non-empty line is recorded in the
+// history. A key that would make the line longer than 254 characters is
+// refused in silence. When a handler without SA_RESTART interrupts the wait
+// for a key, the entry ends at once the same way: the line typed so far is
+// returned (and recorded), neither lost nor waited on, so that the program
+// can act on what its handler noted; stdin shows neither end nor error, and
+// the next entry waits for keys again.
 char*       nomajloc(char* target, int profile);
 
 // Reserved results of chiffre_lettre.

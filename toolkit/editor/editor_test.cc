@@ -1,7 +1,16 @@
 #include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <termios.h>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <functional>
 
 #include <ostream>
 #include <string>
@@ -270,6 +279,234 @@ TEST(EditorOnATerminal, EditsRecallsAndHandsTheTerminalBack) {
   session->Send(kEnter);
   EXPECT_EQ(session->Wait(), 0);
   EXPECT_EQ(session->output(), expected + "\n[99]");
+  struct termios after;
+  ASSERT_EQ(tcgetattr(slave, &after), 0);
+  EXPECT_TRUE(SameSettings(initial, after));
+  close(slave);
+}
+
+// The keys of a line in one burst, Enter a fraction of a millisecond later,
+// while the editor is still busy with the burst: the terminal stays raw for
+// the whole entry, so no Enter is lost (turned into a refused line feed) and
+// nothing is echoed by the terminal itself (echo is on in its usual settings
+// here). The worked examples give exactly their bytes, one entry after
+// another. The gaps are part of the input, not a wait for output.
+TEST(EditorOnATerminal, KeysInQuickSuccessionAreNeitherLostNorEchoedTwice) {
+  struct Entry {
+    std::string keys;
+    std::string written;
+  };
+  std::vector<Entry> entries = {
+      {"1234" + kLeft + kLeft + "9\r", "1234\b\b334\b\b\b9\n[12934]"},
+      {"1234" + kLeft + kLeft + kBackspace + "\r", "1234\b\b\b34 \b\b\b\n[134]"},
+      {"1234" + kLeft + kLeft + kDelete + "\r", "1234\b\b4 \b\b\n[124]"},
+      {"1234" + kBackspace + "\r", "1234\b \b\n[123]"},
+      {"99\r", "99\n[99]"},
+      {"1234" + kLeft + kLeft + kLeft + kUp + "\r", "1234\b\b\b\b    \b\b\b\b99\n[99]"},
+      {"\xc3\xa9\r", "2\n[2]"},
+  };
+  for (int i = 0; i < 30; ++i) entries.push_back({"123456789\r", "123456789\n[123456789]"});
+  const int count = static_cast<int>(entries.size());
+  tavorin::testing::PtyOptions options;
+  options.echo = true;
+  auto session = PtySession::Run(
+      [count] {
+        WaitForGo();
+        init_historique_saisie();
+        for (int i = 0; i < count; ++i) {
+          char target[255];
+          nomajloc(target, 1);
+          printf("[%s]", target);
+        }
+        return 0;
+      },
+      options);
+  ASSERT_NE(session, nullptr);
+  struct termios initial;
+  int slave = OpenSlaveAndGo(session->master(), &initial);
+  ASSERT_GE(slave, 0);
+  std::string expected = "\n";  // the terminal's own echo of the go
+  int gap_us = 0;
+  for (const Entry& entry : entries) {
+    ASSERT_TRUE(WaitForRawMode(slave));
+    ASSERT_TRUE(session->Send(entry.keys.substr(0, entry.keys.size() - 1)));
+    gap_us = (gap_us + 100) % 1000;
+    usleep(static_cast<useconds_t>(gap_us));
+    ASSERT_TRUE(session->Send("\r"));
+    expected += entry.written;
+    ASSERT_TRUE(session->WaitFor(expected, 5000)) << session->output();
+  }
+  EXPECT_EQ(session->Wait(), 0);
+  EXPECT_EQ(session->output(), expected);
+  struct termios after;
+  ASSERT_EQ(tcgetattr(slave, &after), 0);
+  EXPECT_TRUE(SameSettings(initial, after));
+  close(slave);
+}
+
+// Whether `pid` is blocked in write() (Linux: the system call it sleeps in).
+bool BlockedInWrite(pid_t pid) {
+  std::string call = tavorin::testing::ReadFile("/proc/" + std::to_string(pid) + "/syscall");
+  return call.rfind(std::to_string(SYS_write) + " ", 0) == 0;
+}
+
+// The terminal stays raw from the first key of an entry to its Enter, even
+// while the editor is held between two keys: here the terminal's output is
+// full (the test reads nothing), so the editor blocks writing the echo of the
+// first key, which it does before it waits for the next. Once the child is
+// held there, the terminal must still be raw; in its usual
+// settings, the Enter typed now would reach the editor as a line feed.
+TEST(EditorOnATerminal, StaysRawBetweenTwoKeysOfAnEntry) {
+  auto session = PtySession::Run([] {
+    WaitForGo();
+    int flags = fcntl(1, F_GETFL);
+    fcntl(1, F_SETFL, flags | O_NONBLOCK);
+    while (write(1, "-", 1) == 1) {
+    }
+    fcntl(1, F_SETFL, flags);
+    char target[255];
+    nomajloc(target, 1);
+    printf("[%s]", target);
+    return 0;
+  });
+  ASSERT_NE(session, nullptr);
+  struct termios initial;
+  int slave = OpenSlaveAndGo(session->master(), &initial);
+  ASSERT_GE(slave, 0);
+  ASSERT_TRUE(WaitForRawMode(slave));
+  ASSERT_TRUE(session->Send("12"));
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!BlockedInWrite(session->pid()) && std::chrono::steady_clock::now() < deadline) {
+    poll(nullptr, 0, 1);
+  }
+  struct termios held;
+  ASSERT_EQ(tcgetattr(slave, &held), 0);
+  EXPECT_EQ(held.c_lflag & ICANON, 0u) << "the terminal left raw mode inside the entry";
+  ASSERT_TRUE(session->Send("\r"));
+  EXPECT_EQ(session->Wait(), 0);
+  EXPECT_NE(session->output().find("12\n[12]"), std::string::npos);
+  close(slave);
+}
+
+// The child of a small job-control shell: `reader` runs in a process group of
+// its own, in the foreground, and the shell writes <stopped> each time it
+// stops and <end N> when it exits with status N.
+int ShellWithReader(const std::function<void()>& reader) {
+  int go[2];
+  if (pipe(go) != 0) return 2;
+  pid_t child = fork();
+  if (child == 0) {
+    setpgid(0, 0);
+    char c;
+    if (read(go[0], &c, 1) != 1) _exit(3);
+    reader();
+    fflush(stdout);
+    _exit(0);
+  }
+  setpgid(child, child);
+  tcsetpgrp(0, child);
+  printf("<R%d>", static_cast<int>(child));
+  fflush(stdout);
+  if (write(go[1], "g", 1) != 1) return 4;
+  for (;;) {
+    int status = 0;
+    if (waitpid(child, &status, WUNTRACED) != child) return 5;
+    if (WIFSTOPPED(status)) {
+      printf("<stopped>");
+      fflush(stdout);
+      continue;
+    }
+    printf("<end %d>", WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+    return 0;
+  }
+}
+
+class EditorStopped : public ::testing::TestWithParam<int> {};
+
+// Stopped while it waits for a key (kill -TSTP, or a read or a change of
+// settings from the background), the entry first puts the terminal back, so
+// the shell gets it as it was; on SIGCONT it is raw again and the line typed
+// so far is kept.
+TEST_P(EditorStopped, PutsTheTerminalBackAndGoesOnWithTheLine) {
+  int sig = GetParam();
+  auto session = PtySession::Run([] {
+    WaitForGo();
+    return ShellWithReader([] {
+      char target[255];
+      nomajloc(target, 1);
+      printf("[%s]", target);
+    });
+  });
+  ASSERT_NE(session, nullptr);
+  struct termios initial;
+  int slave = OpenSlaveAndGo(session->master(), &initial);
+  ASSERT_GE(slave, 0);
+  ASSERT_TRUE(session->WaitFor(">"));
+  pid_t reader = atoi(session->output().c_str() + 2);
+  size_t from = session->output().size();
+  ASSERT_TRUE(WaitForRawMode(slave));
+  ASSERT_TRUE(session->Send("12"));
+  ASSERT_TRUE(session->WaitFor("12", 10000, from));
+  kill(reader, sig);
+  ASSERT_TRUE(session->WaitFor("<stopped>", 10000, from)) << session->output();
+  struct termios stopped;
+  ASSERT_EQ(tcgetattr(slave, &stopped), 0);
+  EXPECT_TRUE(SameSettings(initial, stopped));
+  kill(reader, SIGCONT);
+  ASSERT_TRUE(WaitForRawMode(slave));
+  ASSERT_TRUE(session->Send("3\r"));
+  EXPECT_EQ(session->Wait(), 0);
+  EXPECT_EQ(session->output().substr(from), "12<stopped>3\n[123]<end 0>");
+  struct termios after;
+  ASSERT_EQ(tcgetattr(slave, &after), 0);
+  EXPECT_TRUE(SameSettings(initial, after));
+  close(slave);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EditorStopped, ::testing::Values(SIGTSTP, SIGTTIN, SIGTTOU),
+                         [](const ::testing::TestParamInfo<int>& param_info) {
+                           switch (param_info.param) {
+                             case SIGTSTP: return std::string("TSTP");
+                             case SIGTTIN: return std::string("TTIN");
+                             default: return std::string("TTOU");
+                           }
+                         });
+
+volatile sig_atomic_t interrupted = 0;
+extern "C" void note_interrupt(int) { interrupted = 1; }
+
+// A handler installed without SA_RESTART ends the entry at once: the line
+// typed so far is returned (and recorded), with neither end of input nor an
+// error on stdin, so the program's own code can act on its flag; the next
+// entry waits for keys again.
+TEST(EditorOnATerminal, HandlerWithoutRestartEndsTheEntryAndKeepsTheLine) {
+  auto session = PtySession::Run([] {
+    struct sigaction own = {};
+    own.sa_handler = note_interrupt;
+    sigaction(SIGINT, &own, nullptr);
+    WaitForGo();
+    init_historique_saisie();
+    char target[255];
+    nomajloc(target, 1);
+    printf("[%s,%d,%d,%d,%s]", target, static_cast<int>(interrupted), feof(stdin) != 0,
+           ferror(stdin) != 0, historique.ligne[0]);
+    nomajloc(target, 1);
+    printf("[%s]", target);
+    return 0;
+  });
+  ASSERT_NE(session, nullptr);
+  struct termios initial;
+  int slave = OpenSlaveAndGo(session->master(), &initial);
+  ASSERT_GE(slave, 0);
+  ASSERT_TRUE(WaitForRawMode(slave));
+  ASSERT_TRUE(session->Send("12"));
+  ASSERT_TRUE(session->WaitFor("12"));
+  kill(session->pid(), SIGINT);
+  ASSERT_TRUE(session->WaitFor("12\n[12,1,0,0,12]")) << session->output();
+  ASSERT_TRUE(WaitForRawMode(slave));
+  ASSERT_TRUE(session->Send("3\r"));
+  EXPECT_EQ(session->Wait(), 0);
+  EXPECT_EQ(session->output(), "12\n[12,1,0,0,12]3\n[3]");
   struct termios after;
   ASSERT_EQ(tcgetattr(slave, &after), 0);
   EXPECT_TRUE(SameSettings(initial, after));

@@ -1,10 +1,14 @@
+#include <errno.h>
 #include <fcntl.h>
 #include <pty.h>
+#include <sched.h>
+#include <setjmp.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -13,6 +17,7 @@
 #include "gtest/gtest.h"
 #include "testing/pty_session.h"
 #include "toolkit/editor/editor.h"
+#include "toolkit/editor/raw_session.h"
 #include "toolkit/editor/test_support.h"
 
 namespace {
@@ -123,19 +128,31 @@ extern "C" void note_signal(int sig) {
   if (write(1, usual ? "!" : "?", 1) != 1) handled_signal = -1;
 }
 
-// A program that handles SIGTERM itself keeps its handler: it runs with the
-// terminal put back, the wait goes on in raw mode, and after getch the
-// handler is the program's again.
+// Notes the signal like note_signal, and writes 'm' when it runs with SIGUSR1
+// blocked, as its own sa_mask asks.
+extern "C" void note_signal_and_mask(int sig) {
+  note_signal(sig);
+  sigset_t now;
+  sigprocmask(SIG_BLOCK, nullptr, &now);
+  if (sigismember(&now, SIGUSR1) == 1 && write(1, "m", 1) != 1) handled_signal = -1;
+}
+
+// A program that handles SIGTERM itself (with SA_RESTART) keeps its handler:
+// it runs with the terminal put back and its own mask, the wait goes on in
+// raw mode, and after getch the handler is the program's again.
 TEST(Getch, ProgramSignalHandlerRunsAndTheWaitGoesOn) {
   auto session = PtySession::Run([] {
     struct sigaction own = {};
-    own.sa_handler = note_signal;
+    own.sa_handler = note_signal_and_mask;
+    own.sa_flags = SA_RESTART;
+    sigaddset(&own.sa_mask, SIGUSR1);
     sigaction(SIGTERM, &own, nullptr);
     WaitForGo();
     int c = getch();
     struct sigaction now;
     sigaction(SIGTERM, nullptr, &now);
-    printf("<%d,%d,%d>", c, static_cast<int>(handled_signal), now.sa_handler == note_signal);
+    printf("<%d,%d,%d>", c, static_cast<int>(handled_signal),
+           now.sa_handler == note_signal_and_mask && (now.sa_flags & SA_RESTART) != 0);
     return 0;
   });
   ASSERT_NE(session, nullptr);
@@ -145,12 +162,12 @@ TEST(Getch, ProgramSignalHandlerRunsAndTheWaitGoesOn) {
   ASSERT_TRUE(WaitForRawMode(slave));
 
   kill(session->pid(), SIGTERM);
-  // The handler writes '!' once it has run; the wait is then raw again.
-  ASSERT_TRUE(session->WaitFor("!")) << session->output();
+  // The handler writes '!m' once it has run; the wait is then raw again.
+  ASSERT_TRUE(session->WaitFor("!m")) << session->output();
   ASSERT_TRUE(WaitForRawMode(slave));
   session->Send("5");
   EXPECT_EQ(session->Wait(), 0);
-  EXPECT_EQ(session->output(), "!<53," + std::to_string(SIGTERM) + ",1>");
+  EXPECT_EQ(session->output(), "!m<53," + std::to_string(SIGTERM) + ",1>");
   struct termios after;
   ASSERT_EQ(tcgetattr(slave, &after), 0);
   EXPECT_TRUE(SameSettings(initial, after));
@@ -184,6 +201,241 @@ TEST_F(KeyboardTest, GetchReadsAFileToItsEnd) {
   EXPECT_EQ(getch(), 0xFF);
   EXPECT_EQ(getch(), -1);
   EXPECT_EQ(getch(), -1);
+}
+
+volatile sig_atomic_t stop_asked = 0;
+extern "C" void ask_to_stop(int) { stop_asked = 1; }
+
+// A handler installed without SA_RESTART ends the wait, as the program asked:
+// getch returns -1 with errno EINTR, the terminal as found, no end of input
+// and no error on stdin; the next call waits again. Both for a signal the
+// reader takes over (SIGINT) and for one it leaves alone (SIGUSR1).
+class GetchInterrupted : public ::testing::TestWithParam<int> {};
+
+TEST_P(GetchInterrupted, ReturnsAtOnceAndTheNextCallWaits) {
+  int sig = GetParam();
+  auto session = PtySession::Run([sig] {
+    struct sigaction own = {};
+    own.sa_handler = ask_to_stop;
+    sigaction(sig, &own, nullptr);
+    WaitForGo();
+    struct termios before;
+    tcgetattr(0, &before);
+    int c = getch();
+    int error = errno;
+    struct termios after;
+    tcgetattr(0, &after);
+    printf("<%d,%d,%d,%d,%d,%d>", c, error == EINTR, feof(stdin) != 0, ferror(stdin) != 0,
+           static_cast<int>(stop_asked), SameSettings(before, after));
+    printf("<%d>", getch());
+    return 0;
+  });
+  ASSERT_NE(session, nullptr);
+  struct termios initial;
+  int slave = OpenSlaveAndGo(session->master(), &initial);
+  ASSERT_GE(slave, 0);
+  ASSERT_TRUE(WaitForRawMode(slave));
+  kill(session->pid(), sig);
+  ASSERT_TRUE(session->WaitFor("<-1,1,0,0,1,1>")) << session->output();
+  ASSERT_TRUE(WaitForRawMode(slave));
+  session->Send("5");
+  EXPECT_EQ(session->Wait(), 0);
+  EXPECT_EQ(session->output(), "<-1,1,0,0,1,1><53>");
+  struct termios final_settings;
+  ASSERT_EQ(tcgetattr(slave, &final_settings), 0);
+  EXPECT_TRUE(SameSettings(initial, final_settings));
+  close(slave);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, GetchInterrupted, ::testing::Values(SIGINT, SIGUSR1),
+                         [](const ::testing::TestParamInfo<int>& param_info) {
+                           return std::string(param_info.param == SIGINT ? "INT" : "USR1");
+                         });
+
+// The usual idiom of a handler that cleans up and then lets the signal end
+// the process: it puts the default action back and raises the signal again.
+extern "C" void reraise(int sig) {
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+class GetchReraisingHandler : public ::testing::TestWithParam<int> {};
+
+// The process ends by the signal with the terminal as found, not raw.
+TEST_P(GetchReraisingHandler, EndsTheProcessWithTheTerminalAsFound) {
+  int sig = GetParam();
+  auto session = PtySession::Run([sig] {
+    struct rlimit no_core = {0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    signal(sig, reraise);
+    WaitForGo();
+    getch();
+    return 0;
+  });
+  ASSERT_NE(session, nullptr);
+  struct termios initial;
+  int slave = OpenSlaveAndGo(session->master(), &initial);
+  ASSERT_GE(slave, 0);
+  ASSERT_TRUE(WaitForRawMode(slave));
+  kill(session->pid(), sig);
+  EXPECT_EQ(session->Wait(), 128 + sig);
+  struct termios after;
+  ASSERT_EQ(tcgetattr(slave, &after), 0);
+  EXPECT_TRUE(SameSettings(initial, after));
+  close(slave);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, GetchReraisingHandler,
+                         ::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGINT),
+                         [](const ::testing::TestParamInfo<int>& param_info) {
+                           return std::to_string(param_info.param);
+                         });
+
+volatile sig_atomic_t interrupts_seen = 0;
+extern "C" void count_interrupt(int) { interrupts_seen = interrupts_seen + 1; }
+
+// Under a flood of SIGINT (a program handler that returns), no getch ever
+// returns with the terminal raw and no key is lost: a signal that comes while
+// the reader gives the terminal and the dispositions back must not find them
+// half given back. Keys go in batches smaller than the terminal's line
+// buffer, which drops what does not fit while the terminal is in its usual
+// settings; the child writes a '.' after each batch.
+TEST(Getch, SignalFloodNeverLeavesTheTerminalRaw) {
+  constexpr int kBatch = 2000;
+  constexpr int kBatches = 10;
+  auto session = PtySession::Run([] {
+    struct sigaction own = {};
+    own.sa_handler = count_interrupt;
+    own.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &own, nullptr);
+    WaitForGo();
+    struct termios before;
+    tcgetattr(0, &before);
+    pid_t reader = getpid();
+    pid_t flood = fork();
+    if (flood == 0) {
+      for (;;) {
+        kill(reader, SIGINT);
+        sched_yield();
+      }
+    }
+    int raw_returns = 0;
+    int keys = 0;
+    for (int i = 1; i <= kBatch * kBatches; ++i) {
+      if (getch() == 'a') ++keys;
+      struct termios after;
+      tcgetattr(0, &after);
+      if (!SameSettings(before, after)) ++raw_returns;
+      if (i % kBatch == 0 && write(1, ".", 1) != 1) break;
+    }
+    kill(flood, SIGKILL);
+    waitpid(flood, nullptr, 0);
+    printf("<%d,%d,%d>", keys, raw_returns, interrupts_seen > 0);
+    return 0;
+  });
+  ASSERT_NE(session, nullptr);
+  struct termios initial;
+  int slave = OpenSlaveAndGo(session->master(), &initial);
+  ASSERT_GE(slave, 0);
+  for (int batch = 1; batch <= kBatches; ++batch) {
+    ASSERT_TRUE(WaitForRawMode(slave));
+    session->Send(std::string(kBatch, 'a'));
+    ASSERT_TRUE(session->WaitFor(std::string(static_cast<size_t>(batch), '.'), 30000));
+  }
+  EXPECT_EQ(session->Wait(), 0);
+  EXPECT_EQ(session->output(),
+            std::string(kBatches, '.') + "<" + std::to_string(kBatch * kBatches) + ",0,1>");
+  close(slave);
+}
+
+// The same race made certain: SIGINT is sent at the very moment the reader
+// has put the settings back and not yet handed the dispositions back. It
+// reaches the program's handler with the terminal as found, once, and getch
+// returns with the terminal as found.
+TEST(Getch, SignalAsTheReadEndsReachesTheProgramWithTheTerminalAsFound) {
+  auto session = PtySession::Run([] {
+    struct sigaction own = {};
+    own.sa_handler = note_signal;
+    own.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &own, nullptr);
+    WaitForGo();
+    struct termios before;
+    tcgetattr(0, &before);
+    tavorin::editor::crochet_fin_de_lecture = [] { raise(SIGINT); };
+    int c = getch();
+    tavorin::editor::crochet_fin_de_lecture = nullptr;
+    struct termios after;
+    tcgetattr(0, &after);
+    printf("<%d,%d,%d>", c, static_cast<int>(handled_signal), SameSettings(before, after));
+    return 0;
+  });
+  ASSERT_NE(session, nullptr);
+  struct termios initial;
+  int slave = OpenSlaveAndGo(session->master(), &initial);
+  ASSERT_GE(slave, 0);
+  ASSERT_TRUE(WaitForRawMode(slave));
+  session->Send("5");
+  EXPECT_EQ(session->Wait(), 0);
+  EXPECT_EQ(session->output(), "!<53," + std::to_string(SIGINT) + ",1>");
+  close(slave);
+}
+
+sigjmp_buf jump_back;
+volatile sig_atomic_t jump_out = 0;
+// Jumps out of the wait when asked to, otherwise counts the signal.
+extern "C" void jump_or_count(int) {
+  if (jump_out != 0) siglongjmp(jump_back, 1);
+  interrupts_seen = interrupts_seen + 1;
+}
+
+// A program whose SIGINT handler leaves through siglongjmp finds nothing of
+// the reader behind: its own handler in place, the terminal as found even
+// when a later SIGINT comes while nothing reads, and a later getch that
+// still hands SIGINT to the program's handler (not to the reader's own,
+// which would recurse without end).
+TEST(Getch, SiglongjmpOutOfAHandlerLeavesNothingBehind) {
+  auto session = PtySession::Run([] {
+    struct sigaction own = {};
+    own.sa_handler = jump_or_count;
+    own.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &own, nullptr);
+    WaitForGo();
+    struct termios before;
+    tcgetattr(0, &before);
+    for (int round = 1; round <= 2; ++round) {
+      jump_out = 1;
+      if (sigsetjmp(jump_back, 1) == 0) getch();
+      jump_out = 0;
+      struct sigaction now;
+      sigaction(SIGINT, nullptr, &now);
+      raise(SIGINT);
+      struct termios after;
+      tcgetattr(0, &after);
+      printf("<J%d,%d,%d,%d>", round, now.sa_handler == jump_or_count,
+             static_cast<int>(interrupts_seen), SameSettings(before, after));
+      fflush(stdout);
+    }
+    printf("<%d>", getch());
+    return 0;
+  });
+  ASSERT_NE(session, nullptr);
+  struct termios initial;
+  int slave = OpenSlaveAndGo(session->master(), &initial);
+  ASSERT_GE(slave, 0);
+  ASSERT_TRUE(WaitForRawMode(slave));
+  kill(session->pid(), SIGINT);
+  ASSERT_TRUE(session->WaitFor("<J1,1,1,1>")) << session->output();
+  ASSERT_TRUE(WaitForRawMode(slave));
+  kill(session->pid(), SIGINT);
+  ASSERT_TRUE(session->WaitFor("<J2,1,2,1>")) << session->output();
+  ASSERT_TRUE(WaitForRawMode(slave));
+  session->Send("k");
+  EXPECT_EQ(session->Wait(), 0);
+  EXPECT_EQ(session->output(), "<J1,1,1,1><J2,1,2,1><107>");
+  struct termios final_settings;
+  ASSERT_EQ(tcgetattr(slave, &final_settings), 0);
+  EXPECT_TRUE(SameSettings(initial, final_settings));
+  close(slave);
 }
 
 }  // namespace
