@@ -1,32 +1,61 @@
 // The echo of the comparison: pieces gathered into large blocks, so that a
-// terminal receives few large writes instead of one per line.
+// terminal receives few large writes instead of one per line, with every
+// control character made visible on the way.
+//
+// The files compared come from anywhere, and a terminal obeys the control
+// characters it is given: an escape sequence in a file could move the
+// cursor, hide or overwrite the verdict, retitle the window. So the echo
+// shows them the way `cat -v` does and never hands one to the terminal:
+//   - a C0 control other than TAB and LF is written ^@ ... ^_ (NUL is ^@,
+//     ESC is ^[), DEL is written ^?;
+//   - a CR is written raw only when the very next byte of the echo is an LF
+//     (a CRLF line end), otherwise as ^M;
+//   - a C1 control is written M-^@ ... M-^_. On a Latin-1 terminal these are
+//     the bytes 0x80 to 0x9F. On a UTF-8 terminal they are the two-byte
+//     sequences C2 80 to C2 9F; there the bytes 0x80 to 0x9F inside other
+//     characters (the 0x89 of "É", the 0x82 of "€") are ordinary text;
+//   - every other byte is written as it is.
+// The rule holds for the stream of bytes the terminal receives, across
+// pieces and files: a CR that ends one piece and an LF that begins the next
+// one make a line end, and a C2 ending one piece followed by 0x85 beginning
+// the next is a C1 control. Such a last byte is held back until the next
+// byte, or until Flush, which writes a held CR as ^M and a held C2 as is.
 #ifndef TAVORIN_APP_ECHO_BUFFER_H_
 #define TAVORIN_APP_ECHO_BUFFER_H_
 
 #include <stddef.h>
-#include <string.h>
 
 namespace tavorin {
 
 class EchoBuffer {
  public:
-  // Writes go to `fd`; a negative `fd` discards them (a null sink).
-  explicit EchoBuffer(int fd) : fd_(fd) {}
+  // Writes go to `fd`; a negative `fd` discards them (a null sink). `utf8`
+  // says how the terminal reads bytes: UTF-8 (true) or Latin-1 (false).
+  EchoBuffer(int fd, bool utf8) : fd_(fd), utf8_(utf8) {}
   EchoBuffer(const EchoBuffer&) = delete;
   EchoBuffer& operator=(const EchoBuffer&) = delete;
 
-  void Put(const char* bytes, size_t length) {
-    if (length > kCapacity - used_) Flush();
-    memcpy(buffer_ + used_, bytes, length);
-    used_ += length;
-  }
-  // Writes out what is gathered. Write errors are ignored, as for any output
-  // to the console.
+  // Adds `length` bytes to the echo, any length.
+  void Put(const char* bytes, size_t length);
+  // Settles a held-back byte and writes out everything gathered. Write
+  // errors are ignored, as for any output to the console.
   void Flush();
 
  private:
   static constexpr size_t kCapacity = 256 * 1024;
+
+  template <bool kUtf8>
+  void PutIn(const unsigned char* bytes, size_t length);
+  bool Settle(unsigned char next);
+  void Show(unsigned char byte);
+  void Append(const unsigned char* bytes, size_t length);
+  void AppendShort(const char* bytes, size_t length);
+  void WriteOut();
+
   int fd_;
+  bool utf8_;
+  // The byte held back: '\r', 0xC2 (UTF-8 only) or 0 for none.
+  unsigned char held_ = 0;
   size_t used_ = 0;
   char buffer_[kCapacity];
 };
