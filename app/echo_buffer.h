@@ -18,12 +18,15 @@
 // The rule holds for the stream of bytes the terminal receives, across
 // pieces and files: a CR that ends one piece and an LF that begins the next
 // one make a line end, and a C2 ending one piece followed by 0x85 beginning
-// the next is a C1 control. Such a last byte is held back until the next
-// byte, or until Flush, which writes a held CR as ^M and a held C2 as is.
+// the next is a C1 control. The bytes are gathered as they come and judged
+// a block at a time, so a CR or a C2 that ends a block waits for the next
+// one; Flush judges everything, writing a CR at the very end as ^M and a C2
+// as it is.
 #ifndef TAVORIN_APP_ECHO_BUFFER_H_
 #define TAVORIN_APP_ECHO_BUFFER_H_
 
 #include <stddef.h>
+#include <string.h>
 
 namespace tavorin {
 
@@ -35,29 +38,40 @@ class EchoBuffer {
   EchoBuffer(const EchoBuffer&) = delete;
   EchoBuffer& operator=(const EchoBuffer&) = delete;
 
-  // Adds `length` bytes to the echo, any length.
-  void Put(const char* bytes, size_t length);
-  // Settles a held-back byte and writes out everything gathered. Write
-  // errors are ignored, as for any output to the console.
-  void Flush();
+  // Adds `length` bytes to the echo, any length. Called once per piece, so
+  // the common case is a copy.
+  void Put(const char* bytes, size_t length) {
+    if (length > kCapacity - used_) {
+      PutLong(bytes, length);
+      return;
+    }
+    memcpy(buffer_ + used_, bytes, length);
+    used_ += length;
+  }
+  // Writes out everything gathered, shown as the rule says. Write errors
+  // are ignored, as for any output to the console.
+  void Flush() { Pass(true); }
 
  private:
   static constexpr size_t kCapacity = 256 * 1024;
 
+  void PutLong(const char* bytes, size_t length);
+  void Pass(bool last);
   template <bool kUtf8>
-  void PutIn(const unsigned char* bytes, size_t length);
-  bool Settle(unsigned char next);
-  void Show(unsigned char byte);
-  void Append(const unsigned char* bytes, size_t length);
-  void AppendShort(const char* bytes, size_t length);
-  void WriteOut();
+  void ShowFrom(size_t first, bool last);
+  void Emit(const char* bytes, size_t length);
+  void EmitShort(const char* bytes, size_t length);
+  void WriteShown();
+  void WriteAll(const char* bytes, size_t length);
 
   int fd_;
   bool utf8_;
-  // The byte held back: '\r', 0xC2 (UTF-8 only) or 0 for none.
-  unsigned char held_ = 0;
+  // The bytes gathered, as read.
   size_t used_ = 0;
   char buffer_[kCapacity];
+  // What a block with bytes needing care becomes; untouched by plain text.
+  size_t shown_used_ = 0;
+  char shown_[kCapacity];
 };
 
 }  // namespace tavorin
