@@ -97,4 +97,28 @@ TEST(EchoBuffer, TakesPiecesOfAnyLength) {
   EXPECT_EQ(cr_shown + "\r\n", echo({cr, "\n"}, true));
 }
 
+// The echo is judged a block of 256 KiB at a time: a CR or a C2 that falls
+// on the last byte of a block still meets the byte after it.
+TEST(EchoBuffer, JudgesPairsAcrossItsBlocks) {
+  struct Case {
+    const char* pair;
+    bool utf8;
+    const char* shown;
+  } cases[] = {
+      {"\r\n", true, "\r\n"},
+      {"\rx", false, "^Mx"},
+      {"\xc2\x9b", true, "M-^["},
+      {"\xc2\xa9", true, "\xc2\xa9"},
+  };
+  for (const Case& c : cases) {
+    for (size_t before = (256u << 10) - 2; before <= (256u << 10) + 1; ++before) {
+      std::string text(before, 'a');
+      std::string shown = text + c.shown + "\n";
+      EXPECT_EQ(shown, echo({text + c.pair[0], std::string(c.pair + 1) + "\n"}, c.utf8))
+          << before << " " << c.shown;
+      EXPECT_EQ(shown, echo({text + c.pair + "\n"}, c.utf8)) << before << " " << c.shown;
+    }
+  }
+}
+
 }  // namespace
