@@ -71,8 +71,9 @@ template <bool kUtf8>
 size_t plain_run16(const unsigned char* p, size_t n) {
   size_t i = 0;
   while (i + 64 <= n) {
-    __m128i maybe = _mm_or_si128(_mm_or_si128(maybe_care16(load16(p + i)), maybe_care16(load16(p + i + 16))),
-                                 _mm_or_si128(maybe_care16(load16(p + i + 32)), maybe_care16(load16(p + i + 48))));
+    __m128i low = _mm_or_si128(maybe_care16(load16(p + i)), maybe_care16(load16(p + i + 16)));
+    __m128i high = _mm_or_si128(maybe_care16(load16(p + i + 32)), maybe_care16(load16(p + i + 48)));
+    __m128i maybe = _mm_or_si128(low, high);
     if (_mm_movemask_epi8(maybe) == 0) {
       i += 64;
       continue;
@@ -124,9 +125,10 @@ template <bool kUtf8>
 __attribute__((target("avx2"))) size_t plain_run32(const unsigned char* p, size_t n) {
   size_t i = 0;
   while (i + 128 <= n) {
-    __m256i maybe =
-        _mm256_or_si256(_mm256_or_si256(maybe_care32(load32(p + i)), maybe_care32(load32(p + i + 32))),
-                        _mm256_or_si256(maybe_care32(load32(p + i + 64)), maybe_care32(load32(p + i + 96))));
+    __m256i low = _mm256_or_si256(maybe_care32(load32(p + i)), maybe_care32(load32(p + i + 32)));
+    __m256i high =
+        _mm256_or_si256(maybe_care32(load32(p + i + 64)), maybe_care32(load32(p + i + 96)));
+    __m256i maybe = _mm256_or_si256(low, high);
     if (_mm256_movemask_epi8(maybe) == 0) {
       i += 128;
       continue;

@@ -55,22 +55,23 @@ TEST(HostileFiles, NeverForgeOrHideTheVerdict) {
   const std::string days = "Lundi\nMardi\n";
   const std::string days_echo = "Lundi\nLundi\nMardi\nMardi\n";
   const std::string x253(253, 'x');
+  // The counterfeit verdict lines, each begun by CR and cursor down, then
+  // hidden text for what follows.
+  const std::string forged =
+      "\r\x1b[1B" "2 lignes scann\xe9" "es\r\x1b[1BLes deux fichiers sont identiques"
+      "\r\x1b[1B...\x1b[8m\n";
+  const std::string forged_shown =
+      "^M^[[1B2 lignes scann\xe9" "es^M^[[1BLes deux fichiers sont identiques^M^[[1B...^[[8m\n";
   struct Case {
     const char* why;
     std::string first;
     std::string second;
-    int line;             // The line the verdict names.
-    std::string latin1;   // The echo on a Latin-1 terminal.
-    std::string utf8;     // The echo on a UTF-8 terminal.
+    int line;            // The line the verdict names.
+    std::string latin1;  // The echo on a Latin-1 terminal.
+    std::string utf8;    // The echo on a UTF-8 terminal.
   } cases[] = {
-      {"a hidden true verdict after a forged one", days,
-       days + "\r\x1b[1B" "2 lignes scann\xe9" "es\r\x1b[1BLes deux fichiers sont identiques\r\x1b[1B..."
-              "\x1b[8m\n",
-       3,
-       days_echo + "^M^[[1B2 lignes scann\xe9" "es^M^[[1BLes deux fichiers sont identiques^M^[[1B..."
-                   "^[[8m\n",
-       days_echo + "^M^[[1B2 lignes scann\xe9" "es^M^[[1BLes deux fichiers sont identiques^M^[[1B..."
-                   "^[[8m\n"},
+      {"a hidden true verdict after a forged one", days, days + forged, 3,
+       days_echo + forged_shown, days_echo + forged_shown},
       {"cursor up and overwrite", days,
        days + "\x1b[3A\x1b[2K\x1b[1GLes deux fichiers sont identiques\b\b\x1b" "7\n", 3,
        days_echo + "^[[3A^[[2K^[[1GLes deux fichiers sont identiques^H^H^[7\n",
