@@ -176,34 +176,51 @@ size_t plain_run(const unsigned char* p, size_t n) {
 
 }  // namespace
 
-/* Fills the buffer, judges and writes it, as often as the piece needs. */
+/* Fills the buffer up to the next scan, scans, and writes the buffer out
+   when it is full, as often as the piece needs. */
 void EchoBuffer::PutLong(const char* bytes, size_t length) {
-  while (length > kCapacity - used_) {
-    size_t room = kCapacity - used_;
+  while (length > limit_ - used_) {
+    size_t room = limit_ - used_;
     memcpy(buffer_ + used_, bytes, room);
-    used_ = kCapacity;
+    used_ = limit_;
     bytes += room;
     length -= room;
-    Pass(false);
+    Scan();
+    if (used_ == kCapacity) Pass(false);
+    limit_ = used_ + kScanStep < kCapacity ? used_ + kScanStep : kCapacity;
   }
   memcpy(buffer_ + used_, bytes, length);
   used_ += length;
+}
+
+/* Looks for the first byte needing care among the bytes not yet scanned,
+   until one is found. */
+void EchoBuffer::Scan() {
+  if (first_care_ == kCapacity && scanned_ < used_) {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(buffer_) + scanned_;
+    size_t n = used_ - scanned_;
+    size_t plain = utf8_ ? plain_run<true>(bytes, n) : plain_run<false>(bytes, n);
+    if (plain < n) first_care_ = scanned_ + plain;
+  }
+  scanned_ = used_;
 }
 
 /* Judges the bytes gathered and writes them out. Plain text, the common
    case, goes out as it is in one write. When the block is not the `last`,
    a CR or C2 that ends it stays gathered: the next byte decides. */
 void EchoBuffer::Pass(bool last) {
-  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(buffer_);
-  size_t first = utf8_ ? plain_run<true>(bytes, used_) : plain_run<false>(bytes, used_);
-  if (first == used_) {
+  Scan();
+  if (first_care_ == kCapacity) {
     WriteAll(buffer_, used_);
     used_ = 0;
   } else if (utf8_) {
-    ShowFrom<true>(first, last);
+    ShowFrom<true>(first_care_, last);
   } else {
-    ShowFrom<false>(first, last);
+    ShowFrom<false>(first_care_, last);
   }
+  scanned_ = 0;
+  first_care_ = kCapacity;
+  limit_ = used_ + kScanStep;
 }
 
 /* Shows the block whose first byte needing care is at `first`: plain runs

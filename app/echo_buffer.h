@@ -41,7 +41,7 @@ class EchoBuffer {
   // Adds `length` bytes to the echo, any length. Called once per piece, so
   // the common case is a copy.
   void Put(const char* bytes, size_t length) {
-    if (length > kCapacity - used_) {
+    if (length > limit_ - used_) {
       PutLong(bytes, length);
       return;
     }
@@ -54,8 +54,12 @@ class EchoBuffer {
 
  private:
   static constexpr size_t kCapacity = 256 * 1024;
+  // The bytes gathered are scanned every kScanStep bytes, while they are
+  // still in the processor's first cache.
+  static constexpr size_t kScanStep = 16 * 1024;
 
   void PutLong(const char* bytes, size_t length);
+  void Scan();
   void Pass(bool last);
   template <bool kUtf8>
   void ShowFrom(size_t first, bool last);
@@ -66,8 +70,12 @@ class EchoBuffer {
 
   int fd_;
   bool utf8_;
-  // The bytes gathered, as read.
+  // The bytes gathered, as read; those before `scanned_` are scanned, and
+  // the first of them needing care is at `first_care_` (kCapacity: none).
   size_t used_ = 0;
+  size_t limit_ = kScanStep;
+  size_t scanned_ = 0;
+  size_t first_care_ = kCapacity;
   char buffer_[kCapacity];
   // What a block with bytes needing care becomes; untouched by plain text.
   size_t shown_used_ = 0;

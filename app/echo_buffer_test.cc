@@ -93,6 +93,17 @@ TEST(EchoBuffer, TakesPiecesOfAnyLength) {
   std::string shown;
   for (size_t i = 0; i < c1.size(); ++i) shown += "M-^[";
   EXPECT_EQ("y" + shown + "\n", echo({"y" + c1, "\n"}, false));
+  // Short pieces, as lines come, with a control now and then.
+  std::vector<std::string> lines;
+  std::string lines_shown;
+  for (int i = 0; i < 120000; ++i) {
+    bool control = i % 9000 == 8999;
+    lines.push_back(control ? "\x1b[8m\n" : "ligne " + std::to_string(i) + "\n");
+    lines_shown += control ? "^[[8m\n" : lines.back();
+  }
+  EXPECT_EQ(lines_shown, echo(lines, true));
+  EXPECT_EQ(lines_shown, echo(lines, false));
+
   std::string cr(300000, '\r');
   std::string cr_shown;
   for (size_t i = 1; i < cr.size(); ++i) cr_shown += "^M";
