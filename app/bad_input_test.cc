@@ -182,7 +182,7 @@ TEST(BadInput, EveryRowEndsInAVerdictOrAMessage) {
       {"binary, one bit apart", name("binary") + name("binary2") + "\r", 0,
        different(line_of(binary, 77777))},
       {"NUL bytes", name("nul1") + name("nul2") + "\r", 0,
-       std::string("a\0b\na\0c\n", 8) + different(1)},
+       "a^@b\na^@c\n" + different(1)},
       {"CRLF against LF", name("crlf") + name("lf") + "\r", 0, "ligne\r\nligne\n" + different(1)},
       {"Latin-1 and UTF-8", name("accents") + name("accents") + "\r", 0,
        files["accents"] + files["accents"] + identical(1)},

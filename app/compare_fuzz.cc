@@ -1,7 +1,10 @@
 // Fuzzes the comparison against a plain model of it: the input is split
 // into two files at its first 0xFF 0xFE pair (or in the middle), both are
-// compared, and the outcome, the line number and the echo must match what
-// the model computes.
+// compared for a Latin-1 and for a UTF-8 terminal, and the outcome, the line
+// number and the echo must match what the model computes. Whatever the
+// files, the echo must hand the terminal no control character: nothing
+// below 0x20 but TAB, LF and a CR directly before LF, no DEL, and no C1
+// control (0x80 to 0x9F on Latin-1, C2 80 to C2 9F on UTF-8).
 #include <stddef.h>
 #include <stdint.h>
 #include <stdlib.h>
@@ -51,6 +54,43 @@ std::vector<std::string> model_pieces(const std::string& text) {
   return pieces;
 }
 
+// The echo rule applied to the whole stream at once, byte by byte.
+std::string model_shown(const std::string& text, bool utf8) {
+  std::string shown;
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    unsigned char next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+    if (c == '\r' && next == '\n') {
+      shown += '\r';
+    } else if (c == 0x7f) {
+      shown += "^?";
+    } else if (c < 0x20 && c != '\t' && c != '\n') {
+      shown += {'^', static_cast<char>('@' + c)};
+    } else if (!utf8 && c >= 0x80 && c <= 0x9f) {
+      shown += {'M', '-', '^', static_cast<char>('@' + c - 0x80)};
+    } else if (utf8 && c == 0xc2 && i + 1 < text.size() && next >= 0x80 && next <= 0x9f) {
+      shown += {'M', '-', '^', static_cast<char>('@' + next - 0x80)};
+      ++i;
+    } else {
+      shown += static_cast<char>(c);
+    }
+  }
+  return shown;
+}
+
+// Whether a terminal would take any byte of `text` as a control.
+bool holds_control(const std::string& text, bool utf8) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    unsigned char next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+    if (c == '\t' || c == '\n' || (c == '\r' && i + 1 < text.size() && next == '\n')) continue;
+    if (c < 0x20 || c == 0x7f) return true;
+    if (!utf8 && c >= 0x80 && c <= 0x9f) return true;
+    if (utf8 && c == 0xc2 && i + 1 < text.size() && next >= 0x80 && next <= 0x9f) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -76,19 +116,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (end_a || end_b || a[i] != b[i]) break;
   }
 
-  int fa = memory_file(first), fb = memory_file(second), out = memfd_create("echo", 0);
-  auto ra = std::make_unique<tavorin::LineReader>(fa);
-  auto rb = std::make_unique<tavorin::LineReader>(fb);
-  auto sink = std::make_unique<tavorin::EchoBuffer>(out);
-  tavorin::Comparison result = tavorin::compare_files(*ra, *rb, *sink);
-  sink->Flush();
-  std::string written = read_all(out);
-  close(fa);
-  close(fb);
-  close(out);
+  for (bool utf8 : {false, true}) {
+    int fa = memory_file(first), fb = memory_file(second), out = memfd_create("echo", 0);
+    auto ra = std::make_unique<tavorin::LineReader>(fa);
+    auto rb = std::make_unique<tavorin::LineReader>(fb);
+    auto sink = std::make_unique<tavorin::EchoBuffer>(out, utf8);
+    tavorin::Comparison result = tavorin::compare_files(*ra, *rb, *sink);
+    sink->Flush();
+    std::string written = read_all(out);
+    close(fa);
+    close(fb);
+    close(out);
 
-  bool expected = identical ? result.outcome == tavorin::Comparison::kIdentical
-                            : result.outcome == tavorin::Comparison::kDifferent;
-  if (!expected || result.lines != lines || written != echo) abort();
+    bool expected = identical ? result.outcome == tavorin::Comparison::kIdentical
+                              : result.outcome == tavorin::Comparison::kDifferent;
+    if (!expected || result.lines != lines || written != model_shown(echo, utf8)) abort();
+    if (holds_control(written, utf8)) abort();
+  }
   return 0;
 }

@@ -101,13 +101,13 @@ struct Outcome {
   std::string echo;
 };
 
-Outcome compare(const std::string& first, const std::string& second) {
+Outcome compare(const std::string& first, const std::string& second, bool utf8) {
   int a = MemoryFile(first);
   int b = MemoryFile(second);
   int out = MemoryFile({});
   auto first_reader = std::make_unique<LineReader>(a);
   auto second_reader = std::make_unique<LineReader>(b);
-  auto echo = std::make_unique<EchoBuffer>(out);
+  auto echo = std::make_unique<EchoBuffer>(out, utf8);
   Comparison result = tavorin::compare_files(*first_reader, *second_reader, *echo);
   echo->Flush();
   Outcome outcome = {result.outcome, static_cast<long long>(result.lines), ReadAll(out)};
@@ -144,17 +144,19 @@ TEST(CompareFiles, StopsAtTheFirstDifferenceAndEchoesBothFiles) {
       {"percent signs", "%s %d %n\n", "%s %d %n\n", Comparison::kIdentical, 1,
        "%s %d %n\n%s %d %n\n"},
       {"bytes after a NUL count", std::string("a\0b\n", 4), std::string("a\0c\n", 4),
-       Comparison::kDifferent, 1, std::string("a\0b\na\0c\n", 8)},
+       Comparison::kDifferent, 1, "a^@b\na^@c\n"},
       {"NUL bytes alike", std::string("a\0b\n", 4), std::string("a\0b\n", 4),
-       Comparison::kIdentical, 1, std::string("a\0b\na\0b\n", 8)},
+       Comparison::kIdentical, 1, "a^@b\na^@b\n"},
       {"a NUL against a shorter line", std::string("a\0\n", 3), "a\n", Comparison::kDifferent, 1,
-       std::string("a\0\na\n", 5)},
+       "a^@\na\n"},
   };
-  for (const Case& c : cases) {
-    Outcome got = compare(c.first, c.second);
-    EXPECT_EQ(c.outcome, got.outcome) << c.why;
-    EXPECT_EQ(c.lines, got.lines) << c.why;
-    EXPECT_EQ(c.echo, got.echo) << c.why;
+  for (bool utf8 : {false, true}) {
+    for (const Case& c : cases) {
+      Outcome got = compare(c.first, c.second, utf8);
+      EXPECT_EQ(c.outcome, got.outcome) << c.why;
+      EXPECT_EQ(c.lines, got.lines) << c.why;
+      EXPECT_EQ(c.echo, got.echo) << c.why << (utf8 ? " (UTF-8)" : " (Latin-1)");
+    }
   }
 }
 
@@ -164,7 +166,7 @@ TEST(CompareFiles, ReportsWhichFileCouldNotBeRead) {
   ASSERT_GE(bad, 0);
   auto first = std::make_unique<LineReader>(good);
   auto second = std::make_unique<LineReader>(bad);
-  auto echo = std::make_unique<EchoBuffer>(-1);
+  auto echo = std::make_unique<EchoBuffer>(-1, true);
   Comparison result = tavorin::compare_files(*first, *second, *echo);
   EXPECT_EQ(Comparison::kReadError, result.outcome);
   EXPECT_EQ(1, result.failed_file);

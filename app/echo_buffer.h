@@ -1,5 +1,27 @@
 // The echo of the comparison: pieces gathered into large blocks, so that a
-// terminal receives few large writes instead of one per line.
+// terminal receives few large writes instead of one per line, with every
+// control character made visible on the way.
+//
+// The files compared come from anywhere, and a terminal obeys the control
+// characters it is given: an escape sequence in a file could move the
+// cursor, hide or overwrite the verdict, retitle the window. So the echo
+// shows them the way `cat -v` does and never hands one to the terminal:
+//   - a C0 control other than TAB and LF is written ^@ ... ^_ (NUL is ^@,
+//     ESC is ^[), DEL is written ^?;
+//   - a CR is written raw only when the very next byte of the echo is an LF
+//     (a CRLF line end), otherwise as ^M;
+//   - a C1 control is written M-^@ ... M-^_. On a Latin-1 terminal these are
+//     the bytes 0x80 to 0x9F. On a UTF-8 terminal they are the two-byte
+//     sequences C2 80 to C2 9F; there the bytes 0x80 to 0x9F inside other
+//     characters (the 0x89 of "É", the 0x82 of "€") are ordinary text;
+//   - every other byte is written as it is.
+// The rule holds for the stream of bytes the terminal receives, across
+// pieces and files: a CR that ends one piece and an LF that begins the next
+// one make a line end, and a C2 ending one piece followed by 0x85 beginning
+// the next is a C1 control. The bytes are gathered as they come and judged
+// a block at a time, so a CR or a C2 that ends a block waits for the next
+// one; Flush judges everything, writing a CR at the very end as ^M and a C2
+// as it is.
 #ifndef TAVORIN_APP_ECHO_BUFFER_H_
 #define TAVORIN_APP_ECHO_BUFFER_H_
 
@@ -10,25 +32,54 @@ namespace tavorin {
 
 class EchoBuffer {
  public:
-  // Writes go to `fd`; a negative `fd` discards them (a null sink).
-  explicit EchoBuffer(int fd) : fd_(fd) {}
+  // Writes go to `fd`; a negative `fd` discards them (a null sink). `utf8`
+  // says how the terminal reads bytes: UTF-8 (true) or Latin-1 (false).
+  EchoBuffer(int fd, bool utf8) : fd_(fd), utf8_(utf8) {}
   EchoBuffer(const EchoBuffer&) = delete;
   EchoBuffer& operator=(const EchoBuffer&) = delete;
 
+  // Adds `length` bytes to the echo, any length. Called once per piece, so
+  // the common case is a copy.
   void Put(const char* bytes, size_t length) {
-    if (length > kCapacity - used_) Flush();
+    if (length > limit_ - used_) {
+      PutLong(bytes, length);
+      return;
+    }
     memcpy(buffer_ + used_, bytes, length);
     used_ += length;
   }
-  // Writes out what is gathered. Write errors are ignored, as for any output
-  // to the console.
-  void Flush();
+  // Writes out everything gathered, shown as the rule says. Write errors
+  // are ignored, as for any output to the console.
+  void Flush() { Pass(true); }
 
  private:
   static constexpr size_t kCapacity = 256 * 1024;
+  // The bytes gathered are scanned every kScanStep bytes, while they are
+  // still in the processor's first cache.
+  static constexpr size_t kScanStep = 16 * 1024;
+
+  void PutLong(const char* bytes, size_t length);
+  void Scan();
+  void Pass(bool last);
+  template <bool kUtf8>
+  void ShowFrom(size_t first, bool last);
+  void Emit(const char* bytes, size_t length);
+  void EmitShort(const char* bytes, size_t length);
+  void WriteShown();
+  void WriteAll(const char* bytes, size_t length);
+
   int fd_;
+  bool utf8_;
+  // The bytes gathered, as read; those before `scanned_` are scanned, and
+  // the first of them needing care is at `first_care_` (kCapacity: none).
   size_t used_ = 0;
+  size_t limit_ = kScanStep;
+  size_t scanned_ = 0;
+  size_t first_care_ = kCapacity;
   char buffer_[kCapacity];
+  // What a block with bytes needing care becomes; untouched by plain text.
+  size_t shown_used_ = 0;
+  char shown_[kCapacity];
 };
 
 }  // namespace tavorin

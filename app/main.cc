@@ -27,8 +27,9 @@ void drop_line_end(char* name) {
 }
 
 // The big buffers live outside the stack frame; the program makes one
-// comparison.
-tavorin::EchoBuffer echo(1);
+// comparison. The echo shows control characters as the terminal's
+// character set needs.
+tavorin::EchoBuffer echo(1, terminal_utf8() == 1);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Throughput of the comparison core: reading two identical files from
 // memory, cutting them into pieces, comparing and echoing into a null sink.
-// Bytes processed counts the input of both files.
+// Bytes processed counts the input of both files. The second argument is the
+// terminal's character set: 0 for Latin-1, 1 for UTF-8.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -43,7 +44,7 @@ void BM_CompareIdentical(benchmark::State& state) {
   const std::string text = make_text(64u << 20, static_cast<size_t>(state.range(0)));
   int a = memory_file(text);
   int b = memory_file(text);
-  auto echo = std::make_unique<tavorin::EchoBuffer>(-1);
+  auto echo = std::make_unique<tavorin::EchoBuffer>(-1, state.range(1) == 1);
   for (auto _ : state) {
     lseek(a, 0, SEEK_SET);
     lseek(b, 0, SEEK_SET);
@@ -58,7 +59,7 @@ void BM_CompareIdentical(benchmark::State& state) {
   close(a);
   close(b);
 }
-BENCHMARK(BM_CompareIdentical)->Arg(60)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompareIdentical)->ArgsProduct({{60, 3000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

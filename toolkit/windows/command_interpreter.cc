@@ -1,8 +1,10 @@
 // The stand-in for the Windows command interpreter: just enough of it to
 // answer the shell helpers' command lines on Linux. What it understands is
 // described in command_interpreter_internal.h.
+#include <fcntl.h>
 #include <pwd.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -103,7 +105,7 @@ int run_one(const std::string& segment, std::string* folder) {
   if (arrow != std::string::npos) {
     std::string target = trim(segment.substr(arrow + 1));
     if (target.empty()) return 1;
-    report = fopen(target.c_str(), "w");
+    report = open_own_file(target.c_str(), true);
     if (report == nullptr) return 1;
   }
 
@@ -132,6 +134,24 @@ int run_one(const std::string& segment, std::string* folder) {
 }
 
 }  // namespace
+
+/* The files have fixed names in a directory that may be shared, so anyone
+   there could plant a link by that name to a file of the user's elsewhere.
+   O_NOFOLLOW makes the open fail on a symbolic link, and keeps O_CREAT from
+   creating its target. A FIFO or a device is refused too (O_NONBLOCK keeps
+   the open of a FIFO from waiting), and a file to be emptied must not have a
+   second name (a hard link): it is emptied only once that is known. */
+FILE* open_own_file(const char* name, bool writing) {
+  int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (writing ? O_WRONLY | O_CREAT : O_RDONLY);
+  int fd = open(name, flags, 0644);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  bool own = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (!writing || st.st_nlink == 1);
+  if (own && writing) own = ftruncate(fd, 0) == 0;
+  FILE* file = own ? fdopen(fd, writing ? "w" : "r") : nullptr;
+  if (file == nullptr) close(fd);
+  return file;
+}
 
 int command_interpreter(const char* command_line) {
   try {

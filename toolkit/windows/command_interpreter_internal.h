@@ -11,7 +11,9 @@
 //     first, under its name exactly as written (relative to the current
 //     directory: "c:\temp.tmp" is a file of that literal name). A report that
 //     is not redirected is dropped: the stand-in never writes to the
-//     program's own output.
+//     program's own output. A file it creates gets mode 0644 less the umask.
+//     When `file` is a symbolic link (even to nothing), a hard link, or not a
+//     regular file, the command fails and nothing is written anywhere.
 //   - cd FOLDER makes FOLDER the current folder (a folder beginning with a
 //     drive, "X:", stands alone; one beginning with "\" is on the current
 //     drive; any other is taken below the current folder; no folder is
@@ -26,7 +28,15 @@
 #ifndef TAVORIN_TOOLKIT_WINDOWS_COMMAND_INTERPRETER_INTERNAL_H_
 #define TAVORIN_TOOLKIT_WINDOWS_COMMAND_INTERPRETER_INTERNAL_H_
 
+#include <stdio.h>
+
 namespace tavorin {
+
+// Opens the regular file `name` for reading, or for writing (created with
+// mode 0644 less the umask, or emptied). Returns nullptr, changing nothing,
+// when `name` is a symbolic link, is not a regular file, or (for writing)
+// has a second name, and when it cannot be opened.
+FILE* open_own_file(const char* name, bool writing);
 
 // Runs one command line as described above. Returns 0 when every command
 // ran, 1 otherwise (a redirection that cannot be opened included).

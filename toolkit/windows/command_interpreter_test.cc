@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,6 +72,81 @@ TEST_F(CommandInterpreter, StopsAtTheFirstFailure) {
   EXPECT_EQ(1, tavorin::command_interpreter("cd > missing/out && cd > out2"));
   EXPECT_FALSE(Exists("out2"));
   EXPECT_EQ(1, tavorin::command_interpreter("cd >"));
+}
+
+// A file of the user's outside the directory, with an old modification time,
+// and whether it is still exactly so.
+struct Outside {
+  explicit Outside(const TempDir& dir) : path(dir.Write("precious.txt", "pr\xe9" "cieux\n")) {
+    const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+    EXPECT_EQ(0, utimensat(AT_FDCWD, path.c_str(), times, 0));
+  }
+  bool Unchanged() const {
+    struct stat st;
+    return ReadFile(path) == "pr\xe9" "cieux\n" && stat(path.c_str(), &st) == 0 &&
+           st.st_mtim.tv_sec == 1000000000 && st.st_mtim.tv_nsec == 0;
+  }
+  std::string path;
+};
+
+// Someone plants a name the stand-in writes to: a symbolic link to a file
+// of the user's, a link to a file that does not exist yet, a hard link, a
+// FIFO. The command fails, nothing outside is created or changed, and the
+// planted name is left as it was.
+TEST_F(CommandInterpreter, NeverWritesThroughALinkOrIntoAnOddFile) {
+  TempDir elsewhere;
+  Outside precious(elsewhere);
+  const std::string missing = elsewhere.path() + "/missing";
+  enum Plant { kSymlink, kDanglingSymlink, kHardLink, kFifo };
+  struct Case {
+    Plant plant;
+    const char* name;
+    const char* line;
+  } cases[] = {
+      {kSymlink, "c:\\temp.tmp", "cd %systemroot% > c:\\temp.tmp"},
+      {kSymlink, "c:\\temp.tmp", "cd %userprofile% && cd > c:\\temp.tmp"},
+      {kSymlink, "temp.tmp", "chcp 1252 > temp.tmp"},
+      {kDanglingSymlink, "c:\\temp.tmp", "cd %systemroot% > c:\\temp.tmp"},
+      {kDanglingSymlink, "temp.tmp", "chcp 437 > temp.tmp"},
+      {kHardLink, "c:\\temp.tmp", "cd %systemroot% > c:\\temp.tmp"},
+      {kFifo, "temp.tmp", "chcp 437 > temp.tmp"},
+  };
+  for (const Case& c : cases) {
+    remove(c.name);
+    switch (c.plant) {
+      case kSymlink: ASSERT_EQ(0, symlink(precious.path.c_str(), c.name)); break;
+      case kDanglingSymlink: ASSERT_EQ(0, symlink(missing.c_str(), c.name)); break;
+      case kHardLink: ASSERT_EQ(0, link(precious.path.c_str(), c.name)); break;
+      case kFifo: ASSERT_EQ(0, mkfifo(c.name, 0644)); break;
+    }
+    struct stat before;
+    ASSERT_EQ(0, lstat(c.name, &before));
+    EXPECT_EQ(1, tavorin::command_interpreter(c.line)) << c.line << ", plant " << c.plant;
+    EXPECT_TRUE(precious.Unchanged()) << c.line << ", plant " << c.plant;
+    EXPECT_FALSE(Exists(missing)) << c.line;
+    struct stat after;
+    ASSERT_EQ(0, lstat(c.name, &after));
+    EXPECT_EQ(before.st_mode, after.st_mode) << c.line;
+    EXPECT_EQ(before.st_ino, after.st_ino) << c.line;
+  }
+}
+
+TEST_F(CommandInterpreter, CreatesFilesWithMode0644LessTheUmask) {
+  struct Case {
+    mode_t umask;
+    mode_t mode;
+  } cases[] = {{022, 0644}, {0, 0644}, {077, 0600}, {0222, 0444}};
+  mode_t saved = umask(022);
+  for (const Case& c : cases) {
+    remove("temp.tmp");
+    umask(c.umask);
+    EXPECT_EQ(0, tavorin::command_interpreter("chcp 1252 > temp.tmp"));
+    struct stat st;
+    ASSERT_EQ(0, stat("temp.tmp", &st));
+    EXPECT_EQ(c.mode, st.st_mode & 07777) << std::oct << c.umask;
+  }
+  umask(saved);
+  chmod("temp.tmp", 0644);
 }
 
 }  // namespace

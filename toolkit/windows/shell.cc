@@ -23,10 +23,15 @@ void run(const char* command_line) {
 }
 
 // The first line of the answer file, at most size - 1 characters with its
-// line end, or an empty text when the file cannot be opened or read.
+// line end, or an empty text when the file cannot be opened or read, or is
+// a link or not a regular file.
 void read_answer(char* line, int size) {
   line[0] = '\0';
+#ifdef _WIN32
   FILE* answer = fopen(kAnswerFile, "r");
+#else
+  FILE* answer = tavorin::open_own_file(kAnswerFile, false);
+#endif
   if (answer == nullptr) return;
   if (fgets(line, size, answer) == nullptr) line[0] = '\0';
   fclose(answer);

@@ -6,7 +6,8 @@
 namespace tavorin {
 
 // What the queries do once their command has run: read the first line of
-// the answer file "c:\temp.tmp" and cut out the drive letter or the last
+// the answer file "c:\temp.tmp" (never through a link: then the answer is
+// empty) and cut out the drive letter or the last
 // part of the folder path.
 char* disk_system_answer(char* buffer);
 char* local_user_answer(char* buffer);

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <pwd.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -92,6 +93,37 @@ TEST_F(Shell, UnreadableAnswerGivesEmptyTexts) {
   memset(drive, '#', sizeof drive);
   EXPECT_STREQ("", Local_user(user));
   EXPECT_STREQ("", Disk_system(drive));
+}
+
+// Links planted under both names to a file of the user's outside: the
+// queries read an empty answer, as for one that cannot be read, and the
+// file keeps its content and its modification time.
+TEST_F(Shell, NeverReadsOrWritesThroughALink) {
+  TempDir elsewhere;
+  std::string precious = elsewhere.Write("precious.txt", "D:\\Users\\intrus\n");
+  const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(0, utimensat(AT_FDCWD, precious.c_str(), times, 0));
+  ASSERT_EQ(0, symlink(precious.c_str(), kAnswer));
+  ASSERT_EQ(0, symlink(precious.c_str(), "temp.tmp"));
+
+  char user[255];
+  char drive[2];
+  memset(user, '#', sizeof user);
+  memset(drive, '#', sizeof drive);
+  EXPECT_STREQ("", tavorin::local_user_answer(user));
+  EXPECT_STREQ("", tavorin::disk_system_answer(drive));
+  memset(user, '#', sizeof user);
+  memset(drive, '#', sizeof drive);
+  EXPECT_STREQ("", Local_user(user));
+  EXPECT_STREQ("", Disk_system(drive));
+  accent_redir_dos();
+  annul_accent_redir_dos();
+
+  EXPECT_EQ("D:\\Users\\intrus\n", ReadFile(precious));
+  struct stat st;
+  ASSERT_EQ(0, stat(precious.c_str(), &st));
+  EXPECT_EQ(1000000000, st.st_mtim.tv_sec);
+  EXPECT_EQ(0, st.st_mtim.tv_nsec);
 }
 
 TEST_F(Shell, QueriesAndSettingsGoThroughTheStandIn) {
