@@ -108,9 +108,11 @@ TEST(HostileFiles, NeverForgeOrHideTheVerdict) {
       const std::string& echo = utf8 ? c.utf8 : c.latin1;
       EXPECT_EQ(echo, rest.substr(0, echo.size())) << why;
       std::string verdict = rest.substr(std::min(echo.size(), rest.size()));
-      std::string head = "Les lignes " + std::to_string(c.line) + " des fichiers sont diff";
-      EXPECT_EQ(head, verdict.substr(0, head.size())) << why;
-      EXPECT_EQ("rentes!...", verdict.substr(verdict.size() - std::min<size_t>(10, verdict.size())))
+      // The true verdict, whole, is the last thing written.
+      std::string e_acute = utf8 ? "\xc3\xa9" : "\xe9";
+      EXPECT_EQ("Les lignes " + std::to_string(c.line) + " des fichiers sont diff" + e_acute +
+                    "rentes!...",
+                verdict)
           << why;
       EXPECT_TRUE(shows_no_control(rest, utf8)) << why;
     }
