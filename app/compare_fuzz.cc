@@ -8,7 +8,6 @@
 #include <stddef.h>
 #include <stdint.h>
 #include <stdlib.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <memory>
@@ -16,28 +15,12 @@
 #include <vector>
 
 #include "app/compare.h"
+#include "testing/memory_file.h"
 
 namespace {
 
-int memory_file(const std::string& content) {
-  int fd = memfd_create("fuzz", 0);
-  size_t done = 0;
-  while (done < content.size()) {
-    ssize_t n = write(fd, content.data() + done, content.size() - done);
-    if (n <= 0) abort();
-    done += static_cast<size_t>(n);
-  }
-  lseek(fd, 0, SEEK_SET);
-  return fd;
-}
-
-std::string read_all(int fd) {
-  std::string text;
-  lseek(fd, 0, SEEK_SET);
-  char buffer[4096];
-  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
-  return text;
-}
+using tavorin::testing::MemoryFile;
+using tavorin::testing::ReadAll;
 
 // Pieces as the comparison sees them: up to 254 bytes, ending after "\n".
 std::vector<std::string> model_pieces(const std::string& text) {
@@ -117,13 +100,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   for (bool utf8 : {false, true}) {
-    int fa = memory_file(first), fb = memory_file(second), out = memfd_create("echo", 0);
+    int fa = MemoryFile(first), fb = MemoryFile(second), out = MemoryFile({});
     auto ra = std::make_unique<tavorin::LineReader>(fa);
     auto rb = std::make_unique<tavorin::LineReader>(fb);
     auto sink = std::make_unique<tavorin::EchoBuffer>(out, utf8);
     tavorin::Comparison result = tavorin::compare_files(*ra, *rb, *sink);
     sink->Flush();
-    std::string written = read_all(out);
+    std::string written = ReadAll(out);
     close(fa);
     close(fb);
     close(out);

@@ -5,7 +5,8 @@
 # Each directory lists the project directories its files may include from.
 # From outside a toolkit part only that part's public header may be
 # included; its other headers are private to it. Test files (*_test.cc,
-# test_support.h and testing/) may also include testing/ and gtest/.
+# *_fuzz.cc, test_support.h and testing/) may also include testing/ and
+# gtest/.
 cmake_minimum_required(VERSION 3.20)
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "usage: cmake -DSOURCE_DIR=<repository> -P check_layers.cmake")
@@ -58,7 +59,7 @@ foreach(source IN LISTS sources)
   endif()
   get_filename_component(name ${source} NAME)
   set(test_file FALSE)
-  if(name MATCHES "_test\\.cc$" OR name STREQUAL "test_support.h" OR layer STREQUAL "testing")
+  if(name MATCHES "_(test|fuzz)\\.cc$" OR name STREQUAL "test_support.h" OR layer STREQUAL "testing")
     set(test_file TRUE)
   endif()
 

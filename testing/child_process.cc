@@ -1,35 +1,12 @@
 #include "testing/child_process.h"
 
 #include <stdio.h>
-#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "testing/memory_file.h"
+
 namespace tavorin::testing {
-// A memory file: no pipe capacity to fill, so a child never blocks on it.
-int MemoryFile(std::string_view content) {
-  int fd = memfd_create("content", 0);
-  if (fd < 0) return -1;
-  size_t done = 0;
-  while (done < content.size()) {
-    ssize_t n = write(fd, content.data() + done, content.size() - done);
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  lseek(fd, 0, SEEK_SET);
-  return fd;
-}
-
-std::string ReadAll(int fd) {
-  std::string text;
-  lseek(fd, 0, SEEK_SET);
-  char buffer[65536];
-  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) {
-    text.append(buffer, static_cast<size_t>(n));
-  }
-  return text;
-}
-
 ChildResult RunChild(const std::function<int()>& body, std::string_view input) {
   ChildResult result;
   int in = MemoryFile(input);

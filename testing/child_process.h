@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "testing/memory_file.h"
+
 namespace tavorin::testing {
 
 struct ChildResult {
@@ -21,11 +23,6 @@ struct ChildResult {
 // that calls exit() ends the child the same way. Standard input holds
 // exactly `input`, then end of input.
 ChildResult RunChild(const std::function<int()>& body, std::string_view input = {});
-
-// A file in memory holding `content`, positioned at its start.
-int MemoryFile(std::string_view content);
-// Everything in the file behind `fd`, read from its start.
-std::string ReadAll(int fd);
 
 }  // namespace tavorin::testing
 

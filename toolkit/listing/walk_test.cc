@@ -16,6 +16,7 @@
 #include "gtest/gtest.h"
 #include "testing/child_process.h"
 #include "testing/failing_alloc.h"
+#include "testing/in_temp_dir.h"
 #include "testing/pty_session.h"
 #include "toolkit/listing/listing.h"
 
@@ -57,14 +58,8 @@ std::vector<std::string> Sorted(std::vector<std::string> lines) {
 
 // Each test works in a fresh directory of its own, the current directory
 // for the test's duration, so that paths such as "top" stay short.
-class Listing : public ::testing::Test {
+class Listing : public tavorin::testing::InTempDir {
  protected:
-  void SetUp() override {
-    ASSERT_NE(nullptr, getcwd(saved_, sizeof saved_));
-    ASSERT_EQ(0, chdir(dir_.path().c_str()));
-  }
-  void TearDown() override { EXPECT_EQ(0, chdir(saved_)); }
-
   static void Dir(const std::string& path, mode_t mode = 0755) {
     ASSERT_EQ(0, mkdir(path.c_str(), mode)) << path;
     ASSERT_EQ(0, chmod(path.c_str(), mode)) << path;  // Whatever the umask.
@@ -103,8 +98,6 @@ class Listing : public ::testing::Test {
     return result;
   }
 
-  TempDir dir_;
-  char saved_[4096];
 };
 
 TEST_F(Listing, ExampleTreeInStreamOrderWithSubtreesInPlace) {

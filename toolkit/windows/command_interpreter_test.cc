@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gtest/gtest.h"
+#include "testing/in_temp_dir.h"
 #include "testing/pty_session.h"
 #include "toolkit/windows/command_interpreter_internal.h"
 
@@ -14,17 +15,8 @@ namespace {
 using tavorin::testing::ReadFile;
 using tavorin::testing::TempDir;
 
-class CommandInterpreter : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_NE(nullptr, getcwd(saved_, sizeof saved_));
-    ASSERT_EQ(0, chdir(dir_.path().c_str()));
-  }
-  void TearDown() override { EXPECT_EQ(0, chdir(saved_)); }
-
-  TempDir dir_;
-  char saved_[4096];
-};
+// Each test works in a fresh current directory of its own.
+class CommandInterpreter : public tavorin::testing::InTempDir {};
 
 bool Exists(const std::string& path) {
   struct stat st;

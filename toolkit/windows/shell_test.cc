@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gtest/gtest.h"
+#include "testing/in_temp_dir.h"
 #include "testing/pty_session.h"
 #include "toolkit/windows/shell.h"
 #include "toolkit/windows/shell_internal.h"
@@ -20,17 +21,8 @@ using tavorin::testing::TempDir;
 
 const char kAnswer[] = "c:\\temp.tmp";
 
-class Shell : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_NE(nullptr, getcwd(saved_, sizeof saved_));
-    ASSERT_EQ(0, chdir(dir_.path().c_str()));
-  }
-  void TearDown() override { EXPECT_EQ(0, chdir(saved_)); }
-
-  TempDir dir_;
-  char saved_[4096];
-};
+// Each test works in a fresh current directory of its own.
+class Shell : public tavorin::testing::InTempDir {};
 
 std::string Login() { return getpwuid(geteuid())->pw_name; }
 

@@ -1,0 +1,31 @@
+#include "testing/memory_file.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace tavorin::testing {
+
+int MemoryFile(std::string_view content) {
+  int fd = memfd_create("content", 0);
+  if (fd < 0) return -1;
+  size_t done = 0;
+  while (done < content.size()) {
+    ssize_t n = write(fd, content.data() + done, content.size() - done);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  lseek(fd, 0, SEEK_SET);
+  return fd;
+}
+
+std::string ReadAll(int fd) {
+  std::string text;
+  lseek(fd, 0, SEEK_SET);
+  char buffer[65536];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  return text;
+}
+
+}  // namespace tavorin::testing

@@ -1,0 +1,19 @@
+// Files in memory, for tests and fuzz targets that feed a reader or capture
+// a writer: no pipe capacity to fill, so nobody ever blocks on them.
+#ifndef TAVORIN_TESTING_MEMORY_FILE_H_
+#define TAVORIN_TESTING_MEMORY_FILE_H_
+
+#include <string>
+#include <string_view>
+
+namespace tavorin::testing {
+
+// A memory file holding `content`, positioned at its start; -1 when none
+// can be made.
+int MemoryFile(std::string_view content);
+// Everything in the file behind `fd`, read from its start.
+std::string ReadAll(int fd);
+
+}  // namespace tavorin::testing
+
+#endif  // TAVORIN_TESTING_MEMORY_FILE_H_
