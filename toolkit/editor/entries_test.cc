@@ -9,19 +9,15 @@
 #include <string>
 
 #include "gtest/gtest.h"
-#include "testing/pty_session.h"
+#include "testing/keyboard.h"
+#include "testing/terminal_session.h"
 #include "toolkit/console/console.h"
 #include "toolkit/editor/editor.h"
-#include "toolkit/editor/test_support.h"
 
 namespace {
 
-using tavorin::editor::testing::KeyboardTest;
-using tavorin::editor::testing::OpenSlaveAndGo;
-using tavorin::editor::testing::SameSettings;
-using tavorin::editor::testing::WaitForGo;
-using tavorin::editor::testing::WaitForRawMode;
-using tavorin::testing::PtySession;
+using tavorin::testing::KeyboardTest;
+using tavorin::testing::TerminalSession;
 
 // Written at exit, so that a test can see what the history held when a quit
 // letter ended the process.
@@ -172,28 +168,21 @@ TEST_F(KeyboardTest, ChiffreLettreQuitLetsTheProgramGoOn) {
 
 // On a real terminal, quitting leaves the terminal as it was found.
 TEST(LineEntryOnATerminal, QuitHandsTheTerminalBack) {
-  auto session = PtySession::Run([] {
-    WaitForGo();
+  auto session = TerminalSession::Run([] {
     atexit(report_newest_line);
     char target[255];
     nomajloc_des(target);
     return 5;
   });
   ASSERT_NE(session, nullptr);
-  struct termios initial;
-  int slave = OpenSlaveAndGo(session->master(), &initial);
-  ASSERT_GE(slave, 0);
-  ASSERT_TRUE(WaitForRawMode(slave));
+  ASSERT_TRUE(session->WaitForRawMode());
   session->Send("1");
   ASSERT_TRUE(session->WaitFor("1"));
-  ASSERT_TRUE(WaitForRawMode(slave));
+  ASSERT_TRUE(session->WaitForRawMode());
   session->Send("q\r");
   EXPECT_EQ(session->Wait(), 0);
   EXPECT_EQ(session->output(), "1q\nnewest=[1q]\n");
-  struct termios after;
-  ASSERT_EQ(tcgetattr(slave, &after), 0);
-  EXPECT_TRUE(SameSettings(initial, after));
-  close(slave);
+  EXPECT_TRUE(session->SettingsAsFound());
 }
 
 }  // namespace
