@@ -29,38 +29,47 @@ void report_newest_line() {
 struct Entry {
   const char* name;
   char* (*read)(char*);
+  const char* keys;  // Keys that tell the entry's profile from the others,
+  const char* line;  // and the line they give in it.
 };
 
 void PrintTo(const Entry& c, std::ostream* os) { *os << c.name; }
 
 const Entry kEntries[] = {
-    {"des", nomajloc_des},
-    {"attaque", nomajloc_attaque},
-    {"calc", nomajloc_calc},
-    {"interpret_calc", nomajloc_interpret_calc},
-    {"gestion_combattant", nomajloc_gestion_combattant},
+    {"des", nomajloc_des, "2D6\r", "2d6"},
+    {"attaque", nomajloc_attaque, "(1,5)*2\r", "5152"},
+    {"calc", nomajloc_calc, "(1,5)*2\r", "(1.5)*2"},
+    {"interpret_calc", nomajloc_interpret_calc, "(1,5)*2\r", "(1.5)*2"},
+    {"gestion_combattant", nomajloc_gestion_combattant, "&M:s\r", "1Ms"},
+};
+
+// Quit lines, lower and upper case, and what the history holds once the
+// program has ended.
+struct QuitCase {
+  const char* keys;
+  const char* recorded;  // A regular expression for report_newest_line.
+};
+
+const QuitCase kQuitLines[] = {
+    {"1q\r", "newest=\\[1q\\]"},
+    {"Q\r", "newest=\\[Q\\]"},
 };
 
 class LineEntry : public KeyboardTest, public ::testing::WithParamInterface<Entry> {};
 
 TEST_P(LineEntry, QuitLetterEndsTheProgramAfterRecordingTheLine) {
   auto read = GetParam().read;
-  EXPECT_EXIT(
-      {
-        atexit(report_newest_line);
-        Keys("1q\r");
-        char target[255];
-        Capture([&] { read(target); });
-      },
-      ::testing::ExitedWithCode(0), "newest=\\[1q\\]");
-  EXPECT_EXIT(
-      {
-        atexit(report_newest_line);
-        Keys("Q\r");
-        char target[255];
-        Capture([&] { read(target); });
-      },
-      ::testing::ExitedWithCode(0), "newest=\\[Q\\]");
+  for (const QuitCase& quit : kQuitLines) {
+    EXPECT_EXIT(
+        {
+          atexit(report_newest_line);
+          Keys(quit.keys);
+          char target[255];
+          Capture([&] { read(target); });
+        },
+        ::testing::ExitedWithCode(0), quit.recorded)
+        << quit.keys;
+  }
 }
 
 // A quit letter recorded through chiffre_lettre, which does not quit, is
@@ -91,24 +100,17 @@ TEST_P(LineEntry, ReturnsTheLineInTheTarget) {
   EXPECT_EQ(written_, "12\n\n");
 }
 
+TEST_P(LineEntry, UsesItsOwnProfile) {
+  Keys(GetParam().keys);
+  char target[255];
+  Capture([&] { GetParam().read(target); });
+  EXPECT_STREQ(target, GetParam().line);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     All, LineEntry, ::testing::ValuesIn(kEntries),
     [](const ::testing::TestParamInfo<Entry>& param_info) { return param_info.param.name; });
 
-TEST_F(KeyboardTest, EntriesUseTheirOwnProfiles) {
-  char target[255];
-  Keys("2D6\r(1,5)*2\r(1,5)*2\r(1,5)*2\r&M:s\r");
-  Capture([&] { nomajloc_des(target); });
-  EXPECT_STREQ(target, "2d6");
-  Capture([&] { nomajloc_calc(target); });
-  EXPECT_STREQ(target, "(1.5)*2");
-  Capture([&] { nomajloc_interpret_calc(target); });
-  EXPECT_STREQ(target, "(1.5)*2");
-  Capture([&] { nomajloc_attaque(target); });
-  EXPECT_STREQ(target, "5152");
-  Capture([&] { nomajloc_gestion_combattant(target); });
-  EXPECT_STREQ(target, "1Ms");
-}
 
 struct NumberCase {
   const char* name;
