@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <tuple>
 
 #include "gtest/gtest.h"
 #include "testing/keyboard.h"
@@ -72,15 +73,25 @@ TEST(Getch, ReadsRealKeysRawAndPutsTheSettingsBack) {
   EXPECT_TRUE(session->SettingsAsFound());
 }
 
-// A signal that ends the program during the raw wait first puts the
-// terminal back as it was found.
-class GetchEndingSignal : public ::testing::TestWithParam<int> {};
+// The usual idiom of a handler that cleans up and then lets the signal end
+// the process: it puts the default action back and raises the signal again.
+extern "C" void reraise(int sig) {
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+// A signal that ends the program during the raw wait, by its default action
+// or through a program handler that re-raises it, first puts the terminal
+// back as it was found.
+class GetchEndingSignal : public ::testing::TestWithParam<std::tuple<int, bool>> {};
 
 TEST_P(GetchEndingSignal, LeavesTheTerminalAsFound) {
-  int sig = GetParam();
-  auto session = TerminalSession::Run([] {
+  int sig = std::get<0>(GetParam());
+  bool reraised = std::get<1>(GetParam());
+  auto session = TerminalSession::Run([sig, reraised] {
     struct rlimit no_core = {0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
+    if (reraised) signal(sig, reraise);
     getch();
     return 0;
   });
@@ -92,16 +103,17 @@ TEST_P(GetchEndingSignal, LeavesTheTerminalAsFound) {
   EXPECT_TRUE(session->SettingsAsFound());
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, GetchEndingSignal,
-                         ::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGINT),
-                         [](const ::testing::TestParamInfo<int>& param_info) {
-                           switch (param_info.param) {
-                             case SIGTERM: return std::string("TERM");
-                             case SIGHUP: return std::string("HUP");
-                             case SIGQUIT: return std::string("QUIT");
-                             default: return std::string("INT");
-                           }
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Signals, GetchEndingSignal,
+    ::testing::Combine(::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGINT), ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<int, bool>>& param_info) {
+      int sig = std::get<0>(param_info.param);
+      std::string name = sig == SIGTERM  ? "TERM"
+                         : sig == SIGHUP ? "HUP"
+                         : sig == SIGQUIT ? "QUIT"
+                                          : "INT";
+      return std::get<1>(param_info.param) ? name + "ReraisedByTheProgram" : name;
+    });
 
 volatile sig_atomic_t handled_signal = 0;
 // Notes the signal and writes '!' when it finds the terminal in its usual
@@ -220,38 +232,6 @@ TEST_P(GetchInterrupted, ReturnsAtOnceAndTheNextCallWaits) {
 INSTANTIATE_TEST_SUITE_P(Signals, GetchInterrupted, ::testing::Values(SIGINT, SIGUSR1),
                          [](const ::testing::TestParamInfo<int>& param_info) {
                            return std::string(param_info.param == SIGINT ? "INT" : "USR1");
-                         });
-
-// The usual idiom of a handler that cleans up and then lets the signal end
-// the process: it puts the default action back and raises the signal again.
-extern "C" void reraise(int sig) {
-  signal(sig, SIG_DFL);
-  raise(sig);
-}
-
-class GetchReraisingHandler : public ::testing::TestWithParam<int> {};
-
-// The process ends by the signal with the terminal as found, not raw.
-TEST_P(GetchReraisingHandler, EndsTheProcessWithTheTerminalAsFound) {
-  int sig = GetParam();
-  auto session = TerminalSession::Run([sig] {
-    struct rlimit no_core = {0, 0};
-    setrlimit(RLIMIT_CORE, &no_core);
-    signal(sig, reraise);
-    getch();
-    return 0;
-  });
-  ASSERT_NE(session, nullptr);
-  ASSERT_TRUE(session->WaitForRawMode());
-  kill(session->pid(), sig);
-  EXPECT_EQ(session->Wait(), 128 + sig);
-  EXPECT_TRUE(session->SettingsAsFound());
-}
-
-INSTANTIATE_TEST_SUITE_P(Signals, GetchReraisingHandler,
-                         ::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGINT),
-                         [](const ::testing::TestParamInfo<int>& param_info) {
-                           return std::to_string(param_info.param);
                          });
 
 volatile sig_atomic_t interrupts_seen = 0;
