@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -86,10 +87,10 @@ bool TerminalSession::WaitForRawMode(int timeout_ms) const {
   struct termios now;
   if (!Settings(&now)) return ::testing::AssertionFailure() << "the settings cannot be read";
   if (SameSettings(found_, now)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << std::hex << "the terminal was not left as found: c_lflag " << found_.c_lflag
-         << " -> " << now.c_lflag << ", c_iflag " << found_.c_iflag << " -> " << now.c_iflag
-         << ", c_oflag " << found_.c_oflag << " -> " << now.c_oflag;
+  char flags[160];
+  snprintf(flags, sizeof flags, "c_lflag %#x -> %#x, c_iflag %#x -> %#x, c_oflag %#x -> %#x",
+           found_.c_lflag, now.c_lflag, found_.c_iflag, now.c_iflag, found_.c_oflag, now.c_oflag);
+  return ::testing::AssertionFailure() << "the terminal was not left as found: " << flags;
 }
 
 ::testing::AssertionResult Dialogue::See(std::string_view text) {

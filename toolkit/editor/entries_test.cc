@@ -29,17 +29,17 @@ void report_newest_line() {
 struct Entry {
   const char* name;
   char* (*read)(char*);
-  const char* keys;  // Keys that tell the entry's profile from the others,
-  const char* line;  // and the line they give in it.
+  const char* keys;  // Keys that give another line in every other profile,
+  const char* line;  // and the line they give in the entry's own.
 };
 
 void PrintTo(const Entry& c, std::ostream* os) { *os << c.name; }
 
 const Entry kEntries[] = {
     {"des", nomajloc_des, "2D6\r", "2d6"},
-    {"attaque", nomajloc_attaque, "(1,5)*2\r", "5152"},
-    {"calc", nomajloc_calc, "(1,5)*2\r", "(1.5)*2"},
-    {"interpret_calc", nomajloc_interpret_calc, "(1,5)*2\r", "(1.5)*2"},
+    {"attaque", nomajloc_attaque, "(1,5)*2-3\r", "5152-3"},
+    {"calc", nomajloc_calc, "(1,5)*2!\r", "(1.5)*2!"},
+    {"interpret_calc", nomajloc_interpret_calc, "(1,5)*2!\r", "(1.5)*2"},
     {"gestion_combattant", nomajloc_gestion_combattant, "&M:s\r", "1Ms"},
 };
 
