@@ -5,8 +5,7 @@
 # Each directory lists the project directories its files may include from.
 # From outside a toolkit part only that part's public header may be
 # included; its other headers are private to it. Test files (*_test.cc,
-# *_fuzz.cc, test_support.h and testing/) may also include testing/ and
-# gtest/.
+# *_fuzz.cc and testing/) may also include testing/ and gtest/.
 cmake_minimum_required(VERSION 3.20)
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "usage: cmake -DSOURCE_DIR=<repository> -P check_layers.cmake")
@@ -28,9 +27,7 @@ set(allowed_testing testing ${toolkit_parts})
 
 # The one header each part shows to the layers above it.
 set(public_toolkit/console toolkit/console/console.h)
-set(public_toolkit/editor toolkit/editor/editor.h
-    # The editor's keyboard test support, shared with the example tests.
-    toolkit/editor/test_support.h)
+set(public_toolkit/editor toolkit/editor/editor.h)
 set(public_toolkit/calc toolkit/calc/calc.h)
 set(public_toolkit/listing toolkit/listing/listing.h)
 set(public_toolkit/windows toolkit/windows/shell.h)
@@ -59,7 +56,7 @@ foreach(source IN LISTS sources)
   endif()
   get_filename_component(name ${source} NAME)
   set(test_file FALSE)
-  if(name MATCHES "_(test|fuzz)\\.cc$" OR name STREQUAL "test_support.h" OR layer STREQUAL "testing")
+  if(name MATCHES "_(test|fuzz)\\.cc$" OR layer STREQUAL "testing")
     set(test_file TRUE)
   endif()
 

@@ -17,18 +17,15 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "testing/keyboard.h"
 #include "testing/pty_session.h"
+#include "testing/terminal_session.h"
 #include "toolkit/editor/editor.h"
-#include "toolkit/editor/test_support.h"
 
 namespace {
 
-using tavorin::editor::testing::KeyboardTest;
-using tavorin::editor::testing::OpenSlaveAndGo;
-using tavorin::editor::testing::SameSettings;
-using tavorin::editor::testing::WaitForGo;
-using tavorin::editor::testing::WaitForRawMode;
-using tavorin::testing::PtySession;
+using tavorin::testing::KeyboardTest;
+using tavorin::testing::TerminalSession;
 
 // Key bytes as a UTF-8 AZERTY terminal sends them in raw mode.
 const std::string kEnter = "\r";
@@ -245,8 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Real key bytes typed at a terminal, each group sent once the child waits in
 // raw mode; the echo is exactly the editor's, the final line feed included.
 TEST(EditorOnATerminal, EditsRecallsAndHandsTheTerminalBack) {
-  auto session = PtySession::Run([] {
-    WaitForGo();
+  auto session = TerminalSession::Run([] {
     init_historique_saisie();
     ajout_historique("99");
     char target[255];
@@ -255,13 +251,10 @@ TEST(EditorOnATerminal, EditsRecallsAndHandsTheTerminalBack) {
     return 0;
   });
   ASSERT_NE(session, nullptr);
-  struct termios initial;
-  int slave = OpenSlaveAndGo(session->master(), &initial);
-  ASSERT_GE(slave, 0);
 
   std::string expected;
   auto type = [&](const std::string& keys, const std::string& echo) {
-    ASSERT_TRUE(WaitForRawMode(slave));
+    ASSERT_TRUE(session->WaitForRawMode());
     ASSERT_TRUE(session->Send(keys));
     expected += echo;
     ASSERT_TRUE(session->WaitFor(expected)) << "after " << keys;
@@ -275,14 +268,11 @@ TEST(EditorOnATerminal, EditsRecallsAndHandsTheTerminalBack) {
   // the terminal between two reads.
   type(kDelete + "\xe9" + kBackspace, " \b\b \b");
   type(kUp, "\b \b99");
-  ASSERT_TRUE(WaitForRawMode(slave));
+  ASSERT_TRUE(session->WaitForRawMode());
   session->Send(kEnter);
   EXPECT_EQ(session->Wait(), 0);
   EXPECT_EQ(session->output(), expected + "\n[99]");
-  struct termios after;
-  ASSERT_EQ(tcgetattr(slave, &after), 0);
-  EXPECT_TRUE(SameSettings(initial, after));
-  close(slave);
+  EXPECT_TRUE(session->SettingsAsFound());
 }
 
 // The keys of a line in one burst, Enter a fraction of a millisecond later,
@@ -309,9 +299,8 @@ TEST(EditorOnATerminal, KeysInQuickSuccessionAreNeitherLostNorEchoedTwice) {
   const int count = static_cast<int>(entries.size());
   tavorin::testing::PtyOptions options;
   options.echo = true;
-  auto session = PtySession::Run(
+  auto session = TerminalSession::Run(
       [count] {
-        WaitForGo();
         init_historique_saisie();
         for (int i = 0; i < count; ++i) {
           char target[255];
@@ -322,13 +311,10 @@ TEST(EditorOnATerminal, KeysInQuickSuccessionAreNeitherLostNorEchoedTwice) {
       },
       options);
   ASSERT_NE(session, nullptr);
-  struct termios initial;
-  int slave = OpenSlaveAndGo(session->master(), &initial);
-  ASSERT_GE(slave, 0);
   std::string expected = "\n";  // the terminal's own echo of the go
   int gap_us = 0;
   for (const Entry& entry : entries) {
-    ASSERT_TRUE(WaitForRawMode(slave));
+    ASSERT_TRUE(session->WaitForRawMode());
     ASSERT_TRUE(session->Send(entry.keys.substr(0, entry.keys.size() - 1)));
     gap_us = (gap_us + 100) % 1000;
     usleep(static_cast<useconds_t>(gap_us));
@@ -338,10 +324,7 @@ TEST(EditorOnATerminal, KeysInQuickSuccessionAreNeitherLostNorEchoedTwice) {
   }
   EXPECT_EQ(session->Wait(), 0);
   EXPECT_EQ(session->output(), expected);
-  struct termios after;
-  ASSERT_EQ(tcgetattr(slave, &after), 0);
-  EXPECT_TRUE(SameSettings(initial, after));
-  close(slave);
+  EXPECT_TRUE(session->SettingsAsFound());
 }
 
 // Whether `pid` is blocked in write() (Linux: the system call it sleeps in).
@@ -357,8 +340,7 @@ bool BlockedInWrite(pid_t pid) {
 // held there, the terminal must still be raw; in its usual
 // settings, the Enter typed now would reach the editor as a line feed.
 TEST(EditorOnATerminal, StaysRawBetweenTwoKeysOfAnEntry) {
-  auto session = PtySession::Run([] {
-    WaitForGo();
+  auto session = TerminalSession::Run([] {
     int flags = fcntl(1, F_GETFL);
     fcntl(1, F_SETFL, flags | O_NONBLOCK);
     while (write(1, "-", 1) == 1) {
@@ -370,22 +352,18 @@ TEST(EditorOnATerminal, StaysRawBetweenTwoKeysOfAnEntry) {
     return 0;
   });
   ASSERT_NE(session, nullptr);
-  struct termios initial;
-  int slave = OpenSlaveAndGo(session->master(), &initial);
-  ASSERT_GE(slave, 0);
-  ASSERT_TRUE(WaitForRawMode(slave));
+  ASSERT_TRUE(session->WaitForRawMode());
   ASSERT_TRUE(session->Send("12"));
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!BlockedInWrite(session->pid()) && std::chrono::steady_clock::now() < deadline) {
     poll(nullptr, 0, 1);
   }
   struct termios held;
-  ASSERT_EQ(tcgetattr(slave, &held), 0);
+  ASSERT_TRUE(session->Settings(&held));
   EXPECT_EQ(held.c_lflag & ICANON, 0u) << "the terminal left raw mode inside the entry";
   ASSERT_TRUE(session->Send("\r"));
   EXPECT_EQ(session->Wait(), 0);
   EXPECT_NE(session->output().find("12\n[12]"), std::string::npos);
-  close(slave);
 }
 
 // The child of a small job-control shell: `reader` runs in a process group of
@@ -429,8 +407,7 @@ class EditorStopped : public ::testing::TestWithParam<int> {};
 // so far is kept.
 TEST_P(EditorStopped, PutsTheTerminalBackAndGoesOnWithTheLine) {
   int sig = GetParam();
-  auto session = PtySession::Run([] {
-    WaitForGo();
+  auto session = TerminalSession::Run([] {
     return ShellWithReader([] {
       char target[255];
       nomajloc(target, 1);
@@ -438,29 +415,21 @@ TEST_P(EditorStopped, PutsTheTerminalBackAndGoesOnWithTheLine) {
     });
   });
   ASSERT_NE(session, nullptr);
-  struct termios initial;
-  int slave = OpenSlaveAndGo(session->master(), &initial);
-  ASSERT_GE(slave, 0);
   ASSERT_TRUE(session->WaitFor(">"));
   pid_t reader = atoi(session->output().c_str() + 2);
   size_t from = session->output().size();
-  ASSERT_TRUE(WaitForRawMode(slave));
+  ASSERT_TRUE(session->WaitForRawMode());
   ASSERT_TRUE(session->Send("12"));
   ASSERT_TRUE(session->WaitFor("12", 10000, from));
   kill(reader, sig);
   ASSERT_TRUE(session->WaitFor("<stopped>", 10000, from)) << session->output();
-  struct termios stopped;
-  ASSERT_EQ(tcgetattr(slave, &stopped), 0);
-  EXPECT_TRUE(SameSettings(initial, stopped));
+  EXPECT_TRUE(session->SettingsAsFound());
   kill(reader, SIGCONT);
-  ASSERT_TRUE(WaitForRawMode(slave));
+  ASSERT_TRUE(session->WaitForRawMode());
   ASSERT_TRUE(session->Send("3\r"));
   EXPECT_EQ(session->Wait(), 0);
   EXPECT_EQ(session->output().substr(from), "12<stopped>3\n[123]<end 0>");
-  struct termios after;
-  ASSERT_EQ(tcgetattr(slave, &after), 0);
-  EXPECT_TRUE(SameSettings(initial, after));
-  close(slave);
+  EXPECT_TRUE(session->SettingsAsFound());
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EditorStopped, ::testing::Values(SIGTSTP, SIGTTIN, SIGTTOU),
@@ -480,11 +449,10 @@ extern "C" void note_interrupt(int) { interrupted = 1; }
 // error on stdin, so the program's own code can act on its flag; the next
 // entry waits for keys again.
 TEST(EditorOnATerminal, HandlerWithoutRestartEndsTheEntryAndKeepsTheLine) {
-  auto session = PtySession::Run([] {
+  auto session = TerminalSession::Run([] {
     struct sigaction own = {};
     own.sa_handler = note_interrupt;
     sigaction(SIGINT, &own, nullptr);
-    WaitForGo();
     init_historique_saisie();
     char target[255];
     nomajloc(target, 1);
@@ -495,22 +463,19 @@ TEST(EditorOnATerminal, HandlerWithoutRestartEndsTheEntryAndKeepsTheLine) {
     return 0;
   });
   ASSERT_NE(session, nullptr);
-  struct termios initial;
-  int slave = OpenSlaveAndGo(session->master(), &initial);
-  ASSERT_GE(slave, 0);
-  ASSERT_TRUE(WaitForRawMode(slave));
+  ASSERT_TRUE(session->WaitForRawMode());
   ASSERT_TRUE(session->Send("12"));
   ASSERT_TRUE(session->WaitFor("12"));
+  // The signal must find the entry waiting for the next key, not between
+  // the echo of "2" and that wait.
+  ASSERT_TRUE(session->WaitUntilReadingInput());
   kill(session->pid(), SIGINT);
   ASSERT_TRUE(session->WaitFor("12\n[12,1,0,0,12]")) << session->output();
-  ASSERT_TRUE(WaitForRawMode(slave));
+  ASSERT_TRUE(session->WaitForRawMode());
   ASSERT_TRUE(session->Send("3\r"));
   EXPECT_EQ(session->Wait(), 0);
   EXPECT_EQ(session->output(), "12\n[12,1,0,0,12]3\n[3]");
-  struct termios after;
-  ASSERT_EQ(tcgetattr(slave, &after), 0);
-  EXPECT_TRUE(SameSettings(initial, after));
-  close(slave);
+  EXPECT_TRUE(session->SettingsAsFound());
 }
 
 }  // namespace

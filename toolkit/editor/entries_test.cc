@@ -9,19 +9,15 @@
 #include <string>
 
 #include "gtest/gtest.h"
-#include "testing/pty_session.h"
+#include "testing/keyboard.h"
+#include "testing/terminal_session.h"
 #include "toolkit/console/console.h"
 #include "toolkit/editor/editor.h"
-#include "toolkit/editor/test_support.h"
 
 namespace {
 
-using tavorin::editor::testing::KeyboardTest;
-using tavorin::editor::testing::OpenSlaveAndGo;
-using tavorin::editor::testing::SameSettings;
-using tavorin::editor::testing::WaitForGo;
-using tavorin::editor::testing::WaitForRawMode;
-using tavorin::testing::PtySession;
+using tavorin::testing::KeyboardTest;
+using tavorin::testing::TerminalSession;
 
 // Written at exit, so that a test can see what the history held when a quit
 // letter ended the process.
@@ -33,38 +29,47 @@ void report_newest_line() {
 struct Entry {
   const char* name;
   char* (*read)(char*);
+  const char* keys;  // Keys that give another line in every other profile,
+  const char* line;  // and the line they give in the entry's own.
 };
 
 void PrintTo(const Entry& c, std::ostream* os) { *os << c.name; }
 
 const Entry kEntries[] = {
-    {"des", nomajloc_des},
-    {"attaque", nomajloc_attaque},
-    {"calc", nomajloc_calc},
-    {"interpret_calc", nomajloc_interpret_calc},
-    {"gestion_combattant", nomajloc_gestion_combattant},
+    {"des", nomajloc_des, "2D6\r", "2d6"},
+    {"attaque", nomajloc_attaque, "(1,5)*2-3\r", "5152-3"},
+    {"calc", nomajloc_calc, "(1,5)*2!\r", "(1.5)*2!"},
+    {"interpret_calc", nomajloc_interpret_calc, "(1,5)*2!\r", "(1.5)*2"},
+    {"gestion_combattant", nomajloc_gestion_combattant, "&M:s\r", "1Ms"},
+};
+
+// Quit lines, lower and upper case, and what the history holds once the
+// program has ended.
+struct QuitCase {
+  const char* keys;
+  const char* recorded;  // A regular expression for report_newest_line.
+};
+
+const QuitCase kQuitLines[] = {
+    {"1q\r", "newest=\\[1q\\]"},
+    {"Q\r", "newest=\\[Q\\]"},
 };
 
 class LineEntry : public KeyboardTest, public ::testing::WithParamInterface<Entry> {};
 
 TEST_P(LineEntry, QuitLetterEndsTheProgramAfterRecordingTheLine) {
   auto read = GetParam().read;
-  EXPECT_EXIT(
-      {
-        atexit(report_newest_line);
-        Keys("1q\r");
-        char target[255];
-        Capture([&] { read(target); });
-      },
-      ::testing::ExitedWithCode(0), "newest=\\[1q\\]");
-  EXPECT_EXIT(
-      {
-        atexit(report_newest_line);
-        Keys("Q\r");
-        char target[255];
-        Capture([&] { read(target); });
-      },
-      ::testing::ExitedWithCode(0), "newest=\\[Q\\]");
+  for (const QuitCase& quit : kQuitLines) {
+    EXPECT_EXIT(
+        {
+          atexit(report_newest_line);
+          Keys(quit.keys);
+          char target[255];
+          Capture([&] { read(target); });
+        },
+        ::testing::ExitedWithCode(0), quit.recorded)
+        << quit.keys;
+  }
 }
 
 // A quit letter recorded through chiffre_lettre, which does not quit, is
@@ -95,24 +100,17 @@ TEST_P(LineEntry, ReturnsTheLineInTheTarget) {
   EXPECT_EQ(written_, "12\n\n");
 }
 
+TEST_P(LineEntry, UsesItsOwnProfile) {
+  Keys(GetParam().keys);
+  char target[255];
+  Capture([&] { GetParam().read(target); });
+  EXPECT_STREQ(target, GetParam().line);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     All, LineEntry, ::testing::ValuesIn(kEntries),
     [](const ::testing::TestParamInfo<Entry>& param_info) { return param_info.param.name; });
 
-TEST_F(KeyboardTest, EntriesUseTheirOwnProfiles) {
-  char target[255];
-  Keys("2D6\r(1,5)*2\r(1,5)*2\r(1,5)*2\r&M:s\r");
-  Capture([&] { nomajloc_des(target); });
-  EXPECT_STREQ(target, "2d6");
-  Capture([&] { nomajloc_calc(target); });
-  EXPECT_STREQ(target, "(1.5)*2");
-  Capture([&] { nomajloc_interpret_calc(target); });
-  EXPECT_STREQ(target, "(1.5)*2");
-  Capture([&] { nomajloc_attaque(target); });
-  EXPECT_STREQ(target, "5152");
-  Capture([&] { nomajloc_gestion_combattant(target); });
-  EXPECT_STREQ(target, "1Ms");
-}
 
 struct NumberCase {
   const char* name;
@@ -172,28 +170,21 @@ TEST_F(KeyboardTest, ChiffreLettreQuitLetsTheProgramGoOn) {
 
 // On a real terminal, quitting leaves the terminal as it was found.
 TEST(LineEntryOnATerminal, QuitHandsTheTerminalBack) {
-  auto session = PtySession::Run([] {
-    WaitForGo();
+  auto session = TerminalSession::Run([] {
     atexit(report_newest_line);
     char target[255];
     nomajloc_des(target);
     return 5;
   });
   ASSERT_NE(session, nullptr);
-  struct termios initial;
-  int slave = OpenSlaveAndGo(session->master(), &initial);
-  ASSERT_GE(slave, 0);
-  ASSERT_TRUE(WaitForRawMode(slave));
+  ASSERT_TRUE(session->WaitForRawMode());
   session->Send("1");
   ASSERT_TRUE(session->WaitFor("1"));
-  ASSERT_TRUE(WaitForRawMode(slave));
+  ASSERT_TRUE(session->WaitForRawMode());
   session->Send("q\r");
   EXPECT_EQ(session->Wait(), 0);
   EXPECT_EQ(session->output(), "1q\nnewest=[1q]\n");
-  struct termios after;
-  ASSERT_EQ(tcgetattr(slave, &after), 0);
-  EXPECT_TRUE(SameSettings(initial, after));
-  close(slave);
+  EXPECT_TRUE(session->SettingsAsFound());
 }
 
 }  // namespace

@@ -13,28 +13,27 @@
 #include <unistd.h>
 
 #include <string>
+#include <tuple>
 
 #include "gtest/gtest.h"
+#include "testing/keyboard.h"
 #include "testing/pty_session.h"
+#include "testing/terminal_session.h"
 #include "toolkit/editor/editor.h"
 #include "toolkit/editor/raw_session.h"
-#include "toolkit/editor/test_support.h"
 
 namespace {
 
-using tavorin::editor::testing::KeyboardTest;
-using tavorin::editor::testing::OpenSlaveAndGo;
-using tavorin::editor::testing::SameSettings;
-using tavorin::editor::testing::WaitForGo;
-using tavorin::editor::testing::WaitForRawMode;
+using tavorin::testing::KeyboardTest;
+using tavorin::testing::SameSettings;
 using tavorin::testing::PtySession;
+using tavorin::testing::TerminalSession;
 
 // The bytes of real keys, each read back with the terminal checked against
 // the settings found before the first read. The child reports each byte as
 // <n>, and 'X' as soon as the settings differ.
 TEST(Getch, ReadsRealKeysRawAndPutsTheSettingsBack) {
-  auto session = PtySession::Run([] {
-    WaitForGo();
+  auto session = TerminalSession::Run([] {
     struct termios before;
     tcgetattr(0, &before);
     for (int i = 0; i < 7; ++i) {
@@ -47,13 +46,10 @@ TEST(Getch, ReadsRealKeysRawAndPutsTheSettingsBack) {
     return 0;
   });
   ASSERT_NE(session, nullptr);
-  struct termios initial;
-  int slave = OpenSlaveAndGo(session->master(), &initial);
-  ASSERT_GE(slave, 0);
 
-  ASSERT_TRUE(WaitForRawMode(slave));
+  ASSERT_TRUE(session->WaitForRawMode());
   struct termios raw;
-  ASSERT_EQ(tcgetattr(slave, &raw), 0);
+  ASSERT_TRUE(session->Settings(&raw));
   EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u);
   EXPECT_EQ(raw.c_iflag & ICRNL, 0u);
   EXPECT_EQ(raw.c_cc[VMIN], 1);
@@ -62,61 +58,62 @@ TEST(Getch, ReadsRealKeysRawAndPutsTheSettingsBack) {
   // Enter, then Ctrl-C (a plain byte: no signal ends the child).
   session->Send("\r");
   ASSERT_TRUE(session->WaitFor("<13>"));
-  ASSERT_TRUE(WaitForRawMode(slave));
+  ASSERT_TRUE(session->WaitForRawMode());
   session->Send("\x03");
   ASSERT_TRUE(session->WaitFor("<13><3>"));
   // The up arrow and é: one read each, the later bytes from the buffer.
-  ASSERT_TRUE(WaitForRawMode(slave));
+  ASSERT_TRUE(session->WaitForRawMode());
   session->Send("\x1b[A");
   ASSERT_TRUE(session->WaitFor("<27><91><65>"));
-  ASSERT_TRUE(WaitForRawMode(slave));
+  ASSERT_TRUE(session->WaitForRawMode());
   session->Send("\xc3\xa9");
   EXPECT_EQ(session->Wait(), 0);
   EXPECT_EQ(session->output(), "<13><3><27><91><65><195><169>");
 
-  struct termios final_settings;
-  ASSERT_EQ(tcgetattr(slave, &final_settings), 0);
-  EXPECT_TRUE(SameSettings(initial, final_settings));
-  close(slave);
+  EXPECT_TRUE(session->SettingsAsFound());
 }
 
-// A signal that ends the program during the raw wait first puts the
-// terminal back as it was found.
-class GetchEndingSignal : public ::testing::TestWithParam<int> {};
+// The usual idiom of a handler that cleans up and then lets the signal end
+// the process: it puts the default action back and raises the signal again.
+extern "C" void reraise(int sig) {
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+// A signal that ends the program during the raw wait, by its default action
+// or through a program handler that re-raises it, first puts the terminal
+// back as it was found.
+class GetchEndingSignal : public ::testing::TestWithParam<std::tuple<int, bool>> {};
 
 TEST_P(GetchEndingSignal, LeavesTheTerminalAsFound) {
-  int sig = GetParam();
-  auto session = PtySession::Run([] {
+  int sig = std::get<0>(GetParam());
+  bool reraised = std::get<1>(GetParam());
+  auto session = TerminalSession::Run([sig, reraised] {
     struct rlimit no_core = {0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
-    WaitForGo();
+    if (reraised) signal(sig, reraise);
     getch();
     return 0;
   });
   ASSERT_NE(session, nullptr);
-  struct termios initial;
-  int slave = OpenSlaveAndGo(session->master(), &initial);
-  ASSERT_GE(slave, 0);
-  ASSERT_TRUE(WaitForRawMode(slave));
+  ASSERT_TRUE(session->WaitForRawMode());
 
   kill(session->pid(), sig);
   EXPECT_EQ(session->Wait(), 128 + sig);
-  struct termios after;
-  ASSERT_EQ(tcgetattr(slave, &after), 0);
-  EXPECT_TRUE(SameSettings(initial, after));
-  close(slave);
+  EXPECT_TRUE(session->SettingsAsFound());
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, GetchEndingSignal,
-                         ::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGINT),
-                         [](const ::testing::TestParamInfo<int>& param_info) {
-                           switch (param_info.param) {
-                             case SIGTERM: return std::string("TERM");
-                             case SIGHUP: return std::string("HUP");
-                             case SIGQUIT: return std::string("QUIT");
-                             default: return std::string("INT");
-                           }
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Signals, GetchEndingSignal,
+    ::testing::Combine(::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGINT), ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<int, bool>>& param_info) {
+      int sig = std::get<0>(param_info.param);
+      std::string name = sig == SIGTERM  ? "TERM"
+                         : sig == SIGHUP ? "HUP"
+                         : sig == SIGQUIT ? "QUIT"
+                                          : "INT";
+      return std::get<1>(param_info.param) ? name + "ReraisedByTheProgram" : name;
+    });
 
 volatile sig_atomic_t handled_signal = 0;
 // Notes the signal and writes '!' when it finds the terminal in its usual
@@ -141,13 +138,12 @@ extern "C" void note_signal_and_mask(int sig) {
 // it runs with the terminal put back and its own mask, the wait goes on in
 // raw mode, and after getch the handler is the program's again.
 TEST(Getch, ProgramSignalHandlerRunsAndTheWaitGoesOn) {
-  auto session = PtySession::Run([] {
+  auto session = TerminalSession::Run([] {
     struct sigaction own = {};
     own.sa_handler = note_signal_and_mask;
     own.sa_flags = SA_RESTART;
     sigaddset(&own.sa_mask, SIGUSR1);
     sigaction(SIGTERM, &own, nullptr);
-    WaitForGo();
     int c = getch();
     struct sigaction now;
     sigaction(SIGTERM, nullptr, &now);
@@ -156,22 +152,16 @@ TEST(Getch, ProgramSignalHandlerRunsAndTheWaitGoesOn) {
     return 0;
   });
   ASSERT_NE(session, nullptr);
-  struct termios initial;
-  int slave = OpenSlaveAndGo(session->master(), &initial);
-  ASSERT_GE(slave, 0);
-  ASSERT_TRUE(WaitForRawMode(slave));
+  ASSERT_TRUE(session->WaitForRawMode());
 
   kill(session->pid(), SIGTERM);
   // The handler writes '!m' once it has run; the wait is then raw again.
   ASSERT_TRUE(session->WaitFor("!m")) << session->output();
-  ASSERT_TRUE(WaitForRawMode(slave));
+  ASSERT_TRUE(session->WaitForRawMode());
   session->Send("5");
   EXPECT_EQ(session->Wait(), 0);
   EXPECT_EQ(session->output(), "!m<53," + std::to_string(SIGTERM) + ",1>");
-  struct termios after;
-  ASSERT_EQ(tcgetattr(slave, &after), 0);
-  EXPECT_TRUE(SameSettings(initial, after));
-  close(slave);
+  EXPECT_TRUE(session->SettingsAsFound());
 }
 
 // When the terminal goes away, getch reports the end of input, every time,
@@ -182,8 +172,7 @@ TEST(Getch, HungUpTerminalIsTheEndOfInput) {
     int slave = -1;
     if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return 2;
     dup2(slave, 0);
-    close(slave);
-    close(master);
+      close(master);
     int first = getch();
     int second = getch();
     return first == -1 && second == -1 ? 0 : 1;
@@ -214,11 +203,10 @@ class GetchInterrupted : public ::testing::TestWithParam<int> {};
 
 TEST_P(GetchInterrupted, ReturnsAtOnceAndTheNextCallWaits) {
   int sig = GetParam();
-  auto session = PtySession::Run([sig] {
+  auto session = TerminalSession::Run([sig] {
     struct sigaction own = {};
     own.sa_handler = ask_to_stop;
     sigaction(sig, &own, nullptr);
-    WaitForGo();
     struct termios before;
     tcgetattr(0, &before);
     int c = getch();
@@ -231,64 +219,19 @@ TEST_P(GetchInterrupted, ReturnsAtOnceAndTheNextCallWaits) {
     return 0;
   });
   ASSERT_NE(session, nullptr);
-  struct termios initial;
-  int slave = OpenSlaveAndGo(session->master(), &initial);
-  ASSERT_GE(slave, 0);
-  ASSERT_TRUE(WaitForRawMode(slave));
+  ASSERT_TRUE(session->WaitForRawMode());
   kill(session->pid(), sig);
   ASSERT_TRUE(session->WaitFor("<-1,1,0,0,1,1>")) << session->output();
-  ASSERT_TRUE(WaitForRawMode(slave));
+  ASSERT_TRUE(session->WaitForRawMode());
   session->Send("5");
   EXPECT_EQ(session->Wait(), 0);
   EXPECT_EQ(session->output(), "<-1,1,0,0,1,1><53>");
-  struct termios final_settings;
-  ASSERT_EQ(tcgetattr(slave, &final_settings), 0);
-  EXPECT_TRUE(SameSettings(initial, final_settings));
-  close(slave);
+  EXPECT_TRUE(session->SettingsAsFound());
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, GetchInterrupted, ::testing::Values(SIGINT, SIGUSR1),
                          [](const ::testing::TestParamInfo<int>& param_info) {
                            return std::string(param_info.param == SIGINT ? "INT" : "USR1");
-                         });
-
-// The usual idiom of a handler that cleans up and then lets the signal end
-// the process: it puts the default action back and raises the signal again.
-extern "C" void reraise(int sig) {
-  signal(sig, SIG_DFL);
-  raise(sig);
-}
-
-class GetchReraisingHandler : public ::testing::TestWithParam<int> {};
-
-// The process ends by the signal with the terminal as found, not raw.
-TEST_P(GetchReraisingHandler, EndsTheProcessWithTheTerminalAsFound) {
-  int sig = GetParam();
-  auto session = PtySession::Run([sig] {
-    struct rlimit no_core = {0, 0};
-    setrlimit(RLIMIT_CORE, &no_core);
-    signal(sig, reraise);
-    WaitForGo();
-    getch();
-    return 0;
-  });
-  ASSERT_NE(session, nullptr);
-  struct termios initial;
-  int slave = OpenSlaveAndGo(session->master(), &initial);
-  ASSERT_GE(slave, 0);
-  ASSERT_TRUE(WaitForRawMode(slave));
-  kill(session->pid(), sig);
-  EXPECT_EQ(session->Wait(), 128 + sig);
-  struct termios after;
-  ASSERT_EQ(tcgetattr(slave, &after), 0);
-  EXPECT_TRUE(SameSettings(initial, after));
-  close(slave);
-}
-
-INSTANTIATE_TEST_SUITE_P(Signals, GetchReraisingHandler,
-                         ::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGINT),
-                         [](const ::testing::TestParamInfo<int>& param_info) {
-                           return std::to_string(param_info.param);
                          });
 
 volatile sig_atomic_t interrupts_seen = 0;
@@ -303,12 +246,11 @@ extern "C" void count_interrupt(int) { interrupts_seen = interrupts_seen + 1; }
 TEST(Getch, SignalFloodNeverLeavesTheTerminalRaw) {
   constexpr int kBatch = 2000;
   constexpr int kBatches = 10;
-  auto session = PtySession::Run([] {
+  auto session = TerminalSession::Run([] {
     struct sigaction own = {};
     own.sa_handler = count_interrupt;
     own.sa_flags = SA_RESTART;
     sigaction(SIGINT, &own, nullptr);
-    WaitForGo();
     struct termios before;
     tcgetattr(0, &before);
     pid_t reader = getpid();
@@ -334,18 +276,14 @@ TEST(Getch, SignalFloodNeverLeavesTheTerminalRaw) {
     return 0;
   });
   ASSERT_NE(session, nullptr);
-  struct termios initial;
-  int slave = OpenSlaveAndGo(session->master(), &initial);
-  ASSERT_GE(slave, 0);
   for (int batch = 1; batch <= kBatches; ++batch) {
-    ASSERT_TRUE(WaitForRawMode(slave));
+    ASSERT_TRUE(session->WaitForRawMode());
     session->Send(std::string(kBatch, 'a'));
     ASSERT_TRUE(session->WaitFor(std::string(static_cast<size_t>(batch), '.'), 30000));
   }
   EXPECT_EQ(session->Wait(), 0);
   EXPECT_EQ(session->output(),
             std::string(kBatches, '.') + "<" + std::to_string(kBatch * kBatches) + ",0,1>");
-  close(slave);
 }
 
 // The same race made certain: SIGINT is sent at the very moment the reader
@@ -353,12 +291,11 @@ TEST(Getch, SignalFloodNeverLeavesTheTerminalRaw) {
 // reaches the program's handler with the terminal as found, once, and getch
 // returns with the terminal as found.
 TEST(Getch, SignalAsTheReadEndsReachesTheProgramWithTheTerminalAsFound) {
-  auto session = PtySession::Run([] {
+  auto session = TerminalSession::Run([] {
     struct sigaction own = {};
     own.sa_handler = note_signal;
     own.sa_flags = SA_RESTART;
     sigaction(SIGINT, &own, nullptr);
-    WaitForGo();
     struct termios before;
     tcgetattr(0, &before);
     tavorin::editor::crochet_fin_de_lecture = [] { raise(SIGINT); };
@@ -370,14 +307,10 @@ TEST(Getch, SignalAsTheReadEndsReachesTheProgramWithTheTerminalAsFound) {
     return 0;
   });
   ASSERT_NE(session, nullptr);
-  struct termios initial;
-  int slave = OpenSlaveAndGo(session->master(), &initial);
-  ASSERT_GE(slave, 0);
-  ASSERT_TRUE(WaitForRawMode(slave));
+  ASSERT_TRUE(session->WaitForRawMode());
   session->Send("5");
   EXPECT_EQ(session->Wait(), 0);
   EXPECT_EQ(session->output(), "!<53," + std::to_string(SIGINT) + ",1>");
-  close(slave);
 }
 
 sigjmp_buf jump_back;
@@ -394,12 +327,11 @@ extern "C" void jump_or_count(int) {
 // still hands SIGINT to the program's handler (not to the reader's own,
 // which would recurse without end).
 TEST(Getch, SiglongjmpOutOfAHandlerLeavesNothingBehind) {
-  auto session = PtySession::Run([] {
+  auto session = TerminalSession::Run([] {
     struct sigaction own = {};
     own.sa_handler = jump_or_count;
     own.sa_flags = SA_RESTART;
     sigaction(SIGINT, &own, nullptr);
-    WaitForGo();
     struct termios before;
     tcgetattr(0, &before);
     for (int round = 1; round <= 2; ++round) {
@@ -419,23 +351,17 @@ TEST(Getch, SiglongjmpOutOfAHandlerLeavesNothingBehind) {
     return 0;
   });
   ASSERT_NE(session, nullptr);
-  struct termios initial;
-  int slave = OpenSlaveAndGo(session->master(), &initial);
-  ASSERT_GE(slave, 0);
-  ASSERT_TRUE(WaitForRawMode(slave));
+  ASSERT_TRUE(session->WaitForRawMode());
   kill(session->pid(), SIGINT);
   ASSERT_TRUE(session->WaitFor("<J1,1,1,1>")) << session->output();
-  ASSERT_TRUE(WaitForRawMode(slave));
+  ASSERT_TRUE(session->WaitForRawMode());
   kill(session->pid(), SIGINT);
   ASSERT_TRUE(session->WaitFor("<J2,1,2,1>")) << session->output();
-  ASSERT_TRUE(WaitForRawMode(slave));
+  ASSERT_TRUE(session->WaitForRawMode());
   session->Send("k");
   EXPECT_EQ(session->Wait(), 0);
   EXPECT_EQ(session->output(), "<J1,1,1,1><J2,1,2,1><107>");
-  struct termios final_settings;
-  ASSERT_EQ(tcgetattr(slave, &final_settings), 0);
-  EXPECT_TRUE(SameSettings(initial, final_settings));
-  close(slave);
+  EXPECT_TRUE(session->SettingsAsFound());
 }
 
 }  // namespace
