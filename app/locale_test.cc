@@ -6,8 +6,13 @@
 
 #include "gtest/gtest.h"
 #include "testing/pty_session.h"
+#include "testing/tavorin_dialogue.h"
 
 namespace {
+
+using tavorin::testing::kBanner;
+using tavorin::testing::kFirstPrompt;
+using tavorin::testing::kSecondPrompt;
 
 using tavorin::testing::PtyOptions;
 using tavorin::testing::PtySession;
@@ -28,13 +33,6 @@ std::string Utf8(const std::string& latin1) {
   return out;
 }
 
-const std::string kBanner =
-    "</" + std::string(76, '-') + "\\>\n" + "/ " + std::string(76, ' ') + " \\\n" + "|" +
-    std::string(11, ' ') + "Programme de comparaison de fichier ASCII ligne par ligne" +
-    std::string(9, ' ') + " |\n" + "\\ " + std::string(76, ' ') + " /\n" + "<\\" +
-    std::string(76, '-') + "/>\n";
-const std::string kFirstPrompt = "Nom du premier fichier \xe0 comparer:\n?: ";
-const std::string kSecondPrompt = "Nom du deuxi\xe8me fichier \xe0 comparer:\n?: ";
 
 // One locale environment: variables set over an environment where none of
 // the three is set, and whether the terminal is then taken as UTF-8.

@@ -1,5 +1,6 @@
 #include "testing/memory_file.h"
 
+#include <stdlib.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -25,6 +26,12 @@ std::string ReadAll(int fd) {
   for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) {
     text.append(buffer, static_cast<size_t>(n));
   }
+  return text;
+}
+
+std::string TakeAll(int fd) {
+  std::string text = ReadAll(fd);
+  if (ftruncate(fd, 0) != 0 || lseek(fd, 0, SEEK_SET) != 0) abort();
   return text;
 }
 

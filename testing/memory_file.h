@@ -13,6 +13,9 @@ namespace tavorin::testing {
 int MemoryFile(std::string_view content);
 // Everything in the file behind `fd`, read from its start.
 std::string ReadAll(int fd);
+// The same, then the file is emptied and rewound, so that the next capture
+// into it starts afresh (a descriptor sharing its offset is rewound too).
+std::string TakeAll(int fd);
 
 }  // namespace tavorin::testing
 

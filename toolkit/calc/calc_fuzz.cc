@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/memory_file.h"
 #include "toolkit/calc/calc.h"
 #include "toolkit/console/console.h"
 
@@ -216,17 +217,7 @@ int output_fd = -1;
 
 std::string take_output() {
   fflush(stdout);
-  std::string written;
-  char buffer[4096];
-  off_t at = 0;
-  ssize_t n;
-  while ((n = pread(output_fd, buffer, sizeof buffer, at)) > 0) {
-    written.append(buffer, static_cast<size_t>(n));
-    at += n;
-  }
-  // Descriptor 1 shares this file's offset: rewind it with the truncation.
-  if (ftruncate(output_fd, 0) != 0 || lseek(output_fd, 0, SEEK_SET) != 0) abort();
-  return written;
+  return tavorin::testing::TakeAll(output_fd);
 }
 
 }  // namespace

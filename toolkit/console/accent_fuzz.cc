@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/memory_file.h"
 #include "toolkit/console/accent_internal.h"
 #include "toolkit/console/console.h"
 
@@ -94,16 +95,7 @@ void check_utf8(const std::string& input, size_t limit, size_t room, const std::
 
 std::string take_output() {
   fflush(stdout);
-  std::string written;
-  char buffer[4096];
-  off_t at = 0;
-  ssize_t n;
-  while ((n = pread(output_fd, buffer, sizeof buffer, at)) > 0) {
-    written.append(buffer, static_cast<size_t>(n));
-    at += n;
-  }
-  if (ftruncate(output_fd, 0) != 0 || lseek(output_fd, 0, SEEK_SET) != 0) abort();
-  return written;
+  return tavorin::testing::TakeAll(output_fd);
 }
 
 }  // namespace
