@@ -139,18 +139,23 @@ bool PtySession::WaitFor(std::string_view text, int timeout_ms, size_t from) {
 
 /* /proc/PID/syscall starts with the number of the system call the process is
    blocked in and its first argument in hex ("0 0x0 ..." for read on
-   descriptor 0 on x86-64); it says "running" while the process runs. The
-   output is drained meanwhile, so a child never blocks on a full terminal. */
-bool PtySession::WaitUntilReadingInput(int timeout_ms) {
+   descriptor 0 on x86-64); it says "running" while the process runs. */
+bool PtySession::WaitUntilBlockedIn(long call, int fd, int timeout_ms) {
   auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
   std::string path = "/proc/" + std::to_string(pid_) + "/syscall";
-  std::string reading = std::to_string(SYS_read) + " 0x0 ";
+  char expected[48];
+  snprintf(expected, sizeof expected, "%ld 0x%x ", call, static_cast<unsigned>(fd));
+  const bool drain = call == SYS_read;
   for (;;) {
-    std::string state = ReadFile(path);
-    if (state.compare(0, reading.size(), reading) == 0) return true;
+    if (ReadFile(path).rfind(expected, 0) == 0) return true;
     int left = remaining_ms(deadline);
     if (left == 0) return false;
-    ReadSome(left < 5 ? left : 5);
+    int step = left < 5 ? left : 5;
+    if (drain) {
+      ReadSome(step);
+    } else {
+      poll(nullptr, 0, step);
+    }
   }
 }
 

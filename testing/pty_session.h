@@ -6,6 +6,7 @@
 #ifndef TAVORIN_TESTING_PTY_SESSION_H_
 #define TAVORIN_TESTING_PTY_SESSION_H_
 
+#include <sys/syscall.h>
 #include <sys/types.h>
 
 #include <functional>
@@ -47,10 +48,17 @@ class PtySession {
   // Reads until `text` appears in the output (anywhere after byte `from`) or
   // `timeout_ms` passes. Returns whether it appeared.
   bool WaitFor(std::string_view text, int timeout_ms = 10000, size_t from = 0);
-  // Waits until the child is blocked reading its standard input (read(2) on
-  // descriptor 0, from /proc), or `timeout_ms` passes. Returns whether it
-  // is: the way to show that a program waits for a key rather than going on.
-  bool WaitUntilReadingInput(int timeout_ms = 10000);
+  // Waits until the child is blocked in the system call numbered `call`
+  // (SYS_read, SYS_write) on descriptor `fd`, as /proc tells, or
+  // `timeout_ms` passes; returns whether it is. While it waits for a read
+  // the output is drained, so the child cannot block writing instead; while
+  // it waits for a write nothing is read, so a full terminal stays full.
+  bool WaitUntilBlockedIn(long call, int fd, int timeout_ms = 10000);
+  // The same for a read of standard input: the way to show that a program
+  // waits for a key rather than going on.
+  bool WaitUntilReadingInput(int timeout_ms = 10000) {
+    return WaitUntilBlockedIn(SYS_read, 0, timeout_ms);
+  }
   // Reads until the child closes the terminal, then reaps it. Returns the
   // exit status, 128 + signal number when a signal ended it, or -1 when it
   // did not end in time (it is then killed).

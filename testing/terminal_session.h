@@ -58,6 +58,9 @@ class TerminalSession {
   bool WaitUntilReadingInput(int timeout_ms = 10000) {
     return pty_->WaitUntilReadingInput(timeout_ms);
   }
+  bool WaitUntilBlockedIn(long call, int fd, int timeout_ms = 10000) {
+    return pty_->WaitUntilBlockedIn(call, fd, timeout_ms);
+  }
   int Wait(int timeout_ms = 10000) { return pty_->Wait(timeout_ms); }
   const std::string& output() const { return pty_->output(); }
   pid_t pid() const { return pty_->pid(); }

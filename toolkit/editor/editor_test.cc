@@ -4,12 +4,10 @@
 #include <stdlib.h>
 #include <string.h>
 #include <termios.h>
-#include <poll.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <functional>
 
 #include <ostream>
@@ -327,12 +325,6 @@ TEST(EditorOnATerminal, KeysInQuickSuccessionAreNeitherLostNorEchoedTwice) {
   EXPECT_TRUE(session->SettingsAsFound());
 }
 
-// Whether `pid` is blocked in write() (Linux: the system call it sleeps in).
-bool BlockedInWrite(pid_t pid) {
-  std::string call = tavorin::testing::ReadFile("/proc/" + std::to_string(pid) + "/syscall");
-  return call.rfind(std::to_string(SYS_write) + " ", 0) == 0;
-}
-
 // The terminal stays raw from the first key of an entry to its Enter, even
 // while the editor is held between two keys: here the terminal's output is
 // full (the test reads nothing), so the editor blocks writing the echo of the
@@ -354,10 +346,7 @@ TEST(EditorOnATerminal, StaysRawBetweenTwoKeysOfAnEntry) {
   ASSERT_NE(session, nullptr);
   ASSERT_TRUE(session->WaitForRawMode());
   ASSERT_TRUE(session->Send("12"));
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!BlockedInWrite(session->pid()) && std::chrono::steady_clock::now() < deadline) {
-    poll(nullptr, 0, 1);
-  }
+  EXPECT_TRUE(session->WaitUntilBlockedIn(SYS_write, 1));
   struct termios held;
   ASSERT_TRUE(session->Settings(&held));
   EXPECT_EQ(held.c_lflag & ICANON, 0u) << "the terminal left raw mode inside the entry";

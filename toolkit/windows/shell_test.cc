@@ -24,6 +24,21 @@ const char kAnswer[] = "c:\\temp.tmp";
 // Each test works in a fresh current directory of its own.
 class Shell : public tavorin::testing::InTempDir {};
 
+// Both queries, read-back half alone and whole, give empty texts, over
+// buffers filled with '#' so that a text left unterminated would show.
+void ExpectEmptyAnswers() {
+  char user[255];
+  char drive[2];
+  memset(user, '#', sizeof user);
+  memset(drive, '#', sizeof drive);
+  EXPECT_STREQ("", tavorin::local_user_answer(user));
+  EXPECT_STREQ("", tavorin::disk_system_answer(drive));
+  memset(user, '#', sizeof user);
+  memset(drive, '#', sizeof drive);
+  EXPECT_STREQ("", Local_user(user));
+  EXPECT_STREQ("", Disk_system(drive));
+}
+
 std::string Login() { return getpwuid(geteuid())->pw_name; }
 
 // The read-back half of Local_user, on answer files written here.
@@ -98,16 +113,7 @@ TEST_F(Shell, NeverReadsOrWritesThroughALink) {
   ASSERT_EQ(0, symlink(precious.c_str(), kAnswer));
   ASSERT_EQ(0, symlink(precious.c_str(), "temp.tmp"));
 
-  char user[255];
-  char drive[2];
-  memset(user, '#', sizeof user);
-  memset(drive, '#', sizeof drive);
-  EXPECT_STREQ("", tavorin::local_user_answer(user));
-  EXPECT_STREQ("", tavorin::disk_system_answer(drive));
-  memset(user, '#', sizeof user);
-  memset(drive, '#', sizeof drive);
-  EXPECT_STREQ("", Local_user(user));
-  EXPECT_STREQ("", Disk_system(drive));
+  ExpectEmptyAnswers();
   accent_redir_dos();
   annul_accent_redir_dos();
 
