@@ -21,21 +21,20 @@
 //   Enter or end of input:           line feed (10), written once the
 //                                    terminal has its usual settings again
 //
-// A refused key, and an editing key with nothing to do, write nothing.
+// A refused key, a key of no effect (an unknown escape sequence, a character
+// the table does not list) and an editing key with nothing to do write
+// nothing. Which bytes make which key is the key reader's (key_reader.cc).
 #include <stdio.h>
 #include <string.h>
 
 #include "toolkit/editor/editor.h"
+#include "toolkit/editor/key_reader.h"
 #include "toolkit/editor/key_table.h"
 #include "toolkit/editor/raw_session.h"
 
 namespace {
 
 constexpr char BS = 8;
-constexpr int kEntree = 13;
-constexpr int kEchap = 0x1B;
-constexpr int kEffacement = 0x7F;  // DEL, sent by the Backspace key
-constexpr int kFinEntree = -1;     // getch at end of input
 constexpr int kLongueurMax = 254;
 
 // One line entry in progress: the work line, its length and the cursor.
@@ -128,94 +127,75 @@ void rappelle(Saisie& s, int pas) {
   ecrit_morceau(s.ligne, s.longueur);
 }
 
-/* Handles the key after Escape. An ESC [ sequence is read up to its command
-   byte, and the '~' after ESC [ 5 and ESC [ 6 (the page keys) is dropped;
-   the '[' may be missing, so a lone Escape takes the next key as its
-   command. Bytes after the
-   command byte (the '~' of Delete) come back as ordinary keys, refused by
-   every profile. Returns false when input ended inside the sequence. */
-bool echappement(Saisie& s) {
-  int commande = getch();
-  if (commande == '[') {
-    commande = getch();
-    if ((commande == '5' || commande == '6') && getch() == kFinEntree) return false;
-  }
-  switch (commande) {
-    case kFinEntree:
-      return false;
-    case 'A':
+/* Acts on an editing or recall key. */
+void commande(Saisie& s, tavorin::editor::Commande c) {
+  using tavorin::editor::Commande;
+  switch (c) {
+    case Commande::kHaut:
       rappelle(s, -1);
       break;
-    case 'B':
+    case Commande::kBas:
       rappelle(s, 1);
       break;
-    case '5':
+    case Commande::kPageHaut:
       rappelle(s, -9);
       break;
-    case '6':
+    case Commande::kPageBas:
       rappelle(s, 9);
       break;
-    case 'H':
+    case Commande::kDebut:
       ecrit_repete(BS, s.curseur);
       s.curseur = 0;
       break;
-    case 'F':
+    case Commande::kFinLigne:
       ecrit_morceau(s.ligne + s.curseur, s.longueur - s.curseur);
       s.curseur = s.longueur;
       break;
-    case 'D':
+    case Commande::kGauche:
       if (s.curseur > 0) {
         --s.curseur;
         putchar(BS);
       }
       break;
-    case 'C':
+    case Commande::kDroite:
       if (s.curseur < s.longueur) {
         putchar(s.ligne[s.curseur]);
         ++s.curseur;
       }
       break;
-    case '3':
+    case Commande::kSuppression:
       supprime(s);
       break;
-    default:
-      break;
   }
-  return true;
 }
 
 }  // namespace
 
-/* The main loop: keys are read until Enter (13), end of input or a wait
-   that a signal handler without SA_RESTART interrupted (getch gives -1 for
-   all three), with the terminal raw from the first key to the last, so that
-   keys typed while one is being handled reach the editor untouched. A UTF-8
-   prefix byte (0xC2, 0xC3) is dropped and the byte after it taken as the key,
-   § (C2 A7) as 0xA6 so that it stays apart from ç (C3 A7); only one prefix is
-   dropped, so 13 after a prefix is a refused key and not Enter. Escape and
-   Backspace edit; every other key goes through the profile's key table. At
-   the end the terminal gets its usual settings back before a line feed is
-   written and flushed, so that the entry is
-   complete on the screen whatever the caller writes next, a non-empty line
-   is recorded in the history, and the line is copied to the target. */
+/* The main loop: whole keys are read (key_reader.cc) until Enter, end of
+   input or a wait that a signal handler without SA_RESTART interrupted,
+   with the terminal raw from the first key to the last, so that keys typed
+   while one is being handled reach the editor untouched. Backspace and the
+   editing keys edit, a key of no effect does nothing, and a key for the
+   table gives the profile's character or is refused. At the end the
+   terminal gets its usual settings back before a line feed is written and
+   flushed, so that the entry is complete on the screen whatever the caller
+   writes next, a non-empty line is recorded in the history, and the line
+   is copied to the target. */
 char* nomajloc(char* target, int profile) {
+  using tavorin::editor::Sorte;
   Saisie s;
   memset(&s, 0, sizeof s);
+  tavorin::editor::Clavier clavier = tavorin::editor::clavier_de_saisie();
   tavorin::editor::debut_saisie_brute();
   for (;;) {
-    int touche = getch();
-    if (touche == kEntree || touche == kFinEntree) break;
-    if (touche == 0xC3 || touche == 0xC2) {
-      int suivante = getch();
-      if (suivante == kFinEntree) break;
-      touche = (touche == 0xC2 && suivante == 0xA7) ? 0xA6 : suivante;
-    }
-    if (touche == kEchap) {
-      if (!echappement(s)) break;
-    } else if (touche == kEffacement) {
+    tavorin::editor::Touche touche = tavorin::editor::lit_touche(clavier);
+    if (touche.sorte == Sorte::kEntree || touche.sorte == Sorte::kFinEntree) break;
+    if (touche.sorte == Sorte::kEffacement) {
       efface_arriere(s);
-    } else {
-      char c = tavorin::editor::caractere_touche(touche, profile);
+    } else if (touche.sorte == Sorte::kCommande) {
+      commande(s, touche.commande);
+    } else if (touche.sorte == Sorte::kCaractere) {
+      char c = tavorin::editor::caractere_touche(touche.octet, profile);
       if (c != 0) insere(s, c);
     }
   }

@@ -25,15 +25,35 @@ struct termios configuration_initiale;
 struct termios configuration_brute;
 bool is_init = false;
 
-// The signals taken over while keys are read: those that end a program
-// waiting at a terminal, and those that stop it.
-const int signaux_pris[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU};
-constexpr int kNombreSignaux = sizeof signaux_pris / sizeof signaux_pris[0];
+// The signals taken over while keys are read: every signal whose default
+// action ends the process (those a terminal sends, those a program asks for
+// itself such as ALRM or PIPE, the faults that dump core, the real-time
+// ones) and those that stop it. Filled once: the real-time range is known
+// only at run time. KILL and STOP cannot be caught; CHLD, CONT, URG and
+// WINCH end nothing.
+constexpr int kSignauxMax = 64;
+int signaux_pris[kSignauxMax];
+int nombre_signaux = 0;
+
+/* The signals, in a fixed order: those that stop last. */
+void liste_signaux() {
+  if (nombre_signaux != 0) return;
+  const int fixes[] = {SIGINT,  SIGQUIT, SIGTERM,   SIGHUP,  SIGALRM, SIGUSR1, SIGUSR2,
+                       SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,
+                       SIGSYS,  SIGSTKFLT, SIGABRT, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,
+                       SIGTRAP};
+  const int arret[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+  int n = 0;
+  for (int s : fixes) signaux_pris[n++] = s;
+  for (int s = SIGRTMIN; s <= SIGRTMAX && n < kSignauxMax - 3; ++s) signaux_pris[n++] = s;
+  for (int s : arret) signaux_pris[n++] = s;
+  nombre_signaux = n;
+}
 
 // The program's disposition of each of those signals, recorded when the
 // reading took it over, and whether it did (an ignored signal stays ignored).
-struct sigaction dispositions_programme[kNombreSignaux];
-bool remplacee[kNombreSignaux];
+struct sigaction dispositions_programme[kSignauxMax];
+bool remplacee[kSignauxMax];
 
 // Set only while the toolkit reads keys: one getch call, or one line entry.
 volatile sig_atomic_t lecture_en_cours = 0;
@@ -44,7 +64,8 @@ volatile sig_atomic_t brut_applique = 0;
 sigset_t ensemble_pris() {
   sigset_t ensemble;
   sigemptyset(&ensemble);
-  for (int signal_pris : signaux_pris) sigaddset(&ensemble, signal_pris);
+  liste_signaux();
+  for (int i = 0; i < nombre_signaux; ++i) sigaddset(&ensemble, signaux_pris[i]);
   return ensemble;
 }
 
@@ -74,7 +95,7 @@ extern "C" void restaure_terminal(int signal_recu, siginfo_t* info, void* contex
   sig_atomic_t lecture = lecture_en_cours;
   struct sigaction programme = {};
   programme.sa_handler = SIG_DFL;
-  for (int i = 0; i < kNombreSignaux; ++i) {
+  for (int i = 0; i < nombre_signaux; ++i) {
     if (signaux_pris[i] == signal_recu) programme = dispositions_programme[i];
   }
   tavorin::editor::sort_du_mode_brut();
@@ -124,27 +145,38 @@ void lance_disposition(int signal_recu, const struct sigaction& programme, sigin
 /* Takes the signals over for the reading, recording the program's
    dispositions. A read that a signal interrupts is started again exactly
    when the program's own disposition would have it so: always for a default
-   action (a stop and continue), and for a handler only with SA_RESTART. */
+   action (a stop and continue), and for a handler only with SA_RESTART, so
+   the flag follows the disposition found. One call per signal installs the
+   reader's and records the program's; an ignored signal then gets SIG_IGN
+   back at once (the taken signals are blocked meanwhile, and SIG_IGN drops
+   one that came in between), so it stays ignored. */
 void prend_signaux() {
-  for (int i = 0; i < kNombreSignaux; ++i) {
-    remplacee[i] = false;
-    struct sigaction& programme = dispositions_programme[i];
-    if (sigaction(signaux_pris[i], nullptr, &programme) != 0) continue;
-    bool avec_info = (programme.sa_flags & SA_SIGINFO) != 0;
-    if (!avec_info && programme.sa_handler == SIG_IGN) continue;
+  liste_signaux();
+  sigset_t pris = ensemble_pris();
+  for (int i = 0; i < nombre_signaux; ++i) {
     struct sigaction action = {};
     action.sa_sigaction = restaure_terminal;
-    action.sa_mask = ensemble_pris();
-    action.sa_flags = SA_SIGINFO | (programme.sa_flags & SA_ONSTACK);
+    action.sa_mask = pris;
+    action.sa_flags = SA_SIGINFO | SA_RESTART;
+    struct sigaction& programme = dispositions_programme[i];
+    remplacee[i] = sigaction(signaux_pris[i], &action, &programme) == 0;
+    if (!remplacee[i]) continue;
+    bool avec_info = (programme.sa_flags & SA_SIGINFO) != 0;
     bool defaut = !avec_info && programme.sa_handler == SIG_DFL;
-    if (defaut || (programme.sa_flags & SA_RESTART) != 0) action.sa_flags |= SA_RESTART;
-    remplacee[i] = sigaction(signaux_pris[i], &action, nullptr) == 0;
+    if (!avec_info && programme.sa_handler == SIG_IGN) {
+      sigaction(signaux_pris[i], &programme, nullptr);
+      remplacee[i] = false;
+    } else if (!defaut && ((programme.sa_flags & SA_RESTART) == 0 ||
+                           (programme.sa_flags & SA_ONSTACK) != 0)) {
+      action.sa_flags = SA_SIGINFO | (programme.sa_flags & (SA_RESTART | SA_ONSTACK));
+      sigaction(signaux_pris[i], &action, nullptr);
+    }
   }
 }
 
 /* Gives the taken signals back the program's dispositions. */
 void rend_signaux() {
-  for (int i = 0; i < kNombreSignaux; ++i) {
+  for (int i = 0; i < nombre_signaux; ++i) {
     if (remplacee[i]) sigaction(signaux_pris[i], &dispositions_programme[i], nullptr);
     remplacee[i] = false;
   }
