@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -16,6 +17,7 @@
 
 #include "gtest/gtest.h"
 #include "testing/keyboard.h"
+#include "testing/locale.h"
 #include "testing/pty_session.h"
 #include "testing/terminal_session.h"
 #include "toolkit/editor/editor.h"
@@ -146,8 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyRow{"LowerN", "n", "~~~~~n"}, KeyRow{"LowerR", "r", "~~~~~r"},
         KeyRow{"LowerS", "s", "~~~~~s"}, KeyRow{"LowerQ", "q", "qqqqqq"},
         KeyRow{"UpperQ", "Q", "QQQQQQ"},
-        // Refused everywhere.
-        KeyRow{"LineFeed", "\n", "~~~~~~"}, KeyRow{"Tab", "\t", "~~~~~~"},
+        // Refused everywhere (a line feed at a terminal: TerminalKeys).
+        KeyRow{"Tab", "\t", "~~~~~~"},
         KeyRow{"CtrlC", "\x03", "~~~~~~"}, KeyRow{"CtrlD", "\x04", "~~~~~~"},
         KeyRow{"ByteFF", "\xff", "~~~~~~"}, KeyRow{"Latin1EAcute", "\xe9", "~~~~~~"},
         KeyRow{"Tilde", "~", "~~~~~~"}, KeyRow{"LowerA", "a", "~~~~~~"},
@@ -231,9 +233,51 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"AfterAPrefix", "1\xc3", "1"}, EndCase{"AfterEscape", "1\x1b", "1"},
                       EndCase{"InsideASequence", "1\x1b[", "1"},
                       EndCase{"InsideAPageKey", "1\x1b[5", "1"},
-                      // Line feeds are refused keys, not line ends.
-                      EndCase{"FileLines", "1+2\n3\n", "1+23"}),
+                      EndCase{"InsideModifiers", "1\x1b[1;5", "1"},
+                      EndCase{"InsideIntermediates", "1\x1b[2 ", "1"},
+                      EndCase{"AfterSs3", "1\x1bO", "1"},
+                      EndCase{"InsideConsoleF1", "1\x1b[[", "1"}),
     [](const ::testing::TestParamInfo<EndCase>& param_info) { return param_info.param.name; });
+
+// --- Lines from a file or a pipe --------------------------------------------
+
+struct FileCase {
+  const char* name;
+  std::string keys;
+  std::vector<std::string> lines;  // One entry each, the last at end of input.
+};
+
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+
+class LinesFromAFile : public KeyboardTest, public ::testing::WithParamInterface<FileCase> {};
+
+// Standard input that is not a terminal ends a line at LF as at CR, and a CR
+// LF pair is one line end: an LF counts only when no CR came just before it.
+TEST_P(LinesFromAFile, EndAtEachLineEnd) {
+  Keys(GetParam().keys);
+  std::string expected_written;
+  for (const std::string& line : GetParam().lines) {
+    EXPECT_EQ(Line(4), line);
+    expected_written += line + "\n";
+  }
+  EXPECT_TRUE(feof(stdin));
+  EXPECT_EQ(written_, expected_written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineEnds, LinesFromAFile,
+    ::testing::Values(FileCase{"Lf", "1+1\n2+2\n", {"1+1", "2+2", ""}},
+                      FileCase{"CrLf", "1+1\r\n2+2\r\n", {"1+1", "2+2", ""}},
+                      FileCase{"Cr", "1+1\r2+2\r", {"1+1", "2+2", ""}},
+                      FileCase{"LastLineWithoutEnd", "1+1\n2+2", {"1+1", "2+2"}},
+                      // An empty line between: LF LF, CR CR LF, LF CR.
+                      FileCase{"EmptyLines", "1\n\n2\r\r\n3\n\r4",
+                               {"1", "", "2", "", "3", "", "4"}},
+                      // Only the LF right after the CR belongs to its line end.
+                      FileCase{"CrLfLf", "1\r\n\n2", {"1", "", "2"}},
+                      // The LF after a prefix byte is the key after it, as 13 is.
+                      FileCase{"LfAfterAPrefix", "1\xc3\n2\n", {"12", ""}}),
+    [](const ::testing::TestParamInfo<FileCase>& param_info) { return param_info.param.name; });
 
 // --- On a real terminal ----------------------------------------------------
 
@@ -272,6 +316,191 @@ TEST(EditorOnATerminal, EditsRecallsAndHandsTheTerminalBack) {
   EXPECT_EQ(session->output(), expected + "\n[99]");
   EXPECT_TRUE(session->SettingsAsFound());
 }
+
+// --- Whole keys at a terminal ----------------------------------------------
+
+struct TerminalKeyCase {
+  const char* name;
+  std::vector<const char*> history;  // Recorded before the entry, oldest first.
+  std::string keys;                  // Enter included.
+  std::string written;               // Before the final line feed.
+  std::string line;
+};
+
+void PrintTo(const TerminalKeyCase& c, std::ostream* os) { *os << c.name; }
+
+// One entry in profile 4 on a real terminal, in the C or a UTF-8 locale: the
+// keys are typed at once when it waits in raw mode; returns what the child
+// wrote (the echo, the line feed, then the line in brackets), or "<status N>"
+// when it did not end well.
+std::string EntryAtATerminal(bool utf8, const std::vector<const char*>& history,
+                             const std::string& keys) {
+  auto session = TerminalSession::Run([utf8, &history] {
+    if (utf8) {
+      tavorin::testing::UseUtf8Locale();
+    } else {
+      setenv("LC_ALL", "C", 1);
+    }
+    init_historique_saisie();
+    for (const char* line : history) ajout_historique(line);
+    char target[255];
+    nomajloc(target, 4);
+    printf("[%s]", target);
+    return 0;
+  });
+  if (session == nullptr || !session->WaitForRawMode() || !session->Send(keys)) return "<setup>";
+  int status = session->Wait();
+  if (status != 0) return "<status " + std::to_string(status) + ">";
+  if (!session->SettingsAsFound()) return "<settings>";
+  return session->output();
+}
+
+const std::string kCtrlLeft = "\x1b[1;5D";
+const std::string kF5 = "\x1b[15~";
+
+class EscapeSequences : public ::testing::TestWithParam<TerminalKeyCase> {};
+
+// Each sequence is read to its last byte and acted on as a whole: none of its
+// bytes reaches the key table, whatever the locale.
+TEST_P(EscapeSequences, ActAsOneKey) {
+  const TerminalKeyCase& c = GetParam();
+  std::string expected = c.written + "\n[" + c.line + "]";
+  EXPECT_EQ(EntryAtATerminal(false, c.history, c.keys), expected);
+}
+
+// "12", then the key at the end of the line, then "3": the cursor keys.
+TerminalKeyCase Left(const char* name, const std::string& key) {
+  return {name, {}, "12" + key + "3\r", "12\b22\b\b3", "132"};
+}
+TerminalKeyCase Right(const char* name, const std::string& key) {
+  return {name, {}, "12" + kHome + key + "3\r", "12\b\b122\b\b3", "132"};
+}
+TerminalKeyCase Home(const char* name, const std::string& key) {
+  return {name, {}, "12" + key + "3\r", "12\b\b112\b\b\b3", "312"};
+}
+TerminalKeyCase End(const char* name, const std::string& key) {
+  return {name, {}, "12" + kHome + key + "3\r", "12\b\b123", "123"};
+}
+TerminalKeyCase Del(const char* name, const std::string& key) {
+  return {name, {}, "12" + kHome + key + "\r", "12\b\b2 \b\b", "2"};
+}
+// A key of no effect between "12" and "3": the line is 123, nothing else.
+TerminalKeyCase Nothing(const char* name, const std::string& key) {
+  return {name, {}, "12" + key + "3\r", "123", "123"};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, EscapeSequences,
+    ::testing::Values(
+        Left("Left", kLeft), Left("CtrlLeft", kCtrlLeft), Left("ShiftLeft", "\x1b[1;2D"),
+        Left("AltLeft", "\x1b[1;3D"), Left("Ss3Left", "\x1bOD"),
+        Right("CtrlRight", "\x1b[1;5C"), Right("Ss3Right", "\x1bOC"),
+        Home("Home", kHome), Home("HomeOne", "\x1b[1~"), Home("HomeSeven", "\x1b[7~"),
+        Home("CtrlHome", "\x1b[1;5H"), Home("ShiftHomeOne", "\x1b[1;2~"),
+        Home("Ss3Home", "\x1bOH"),
+        End("End", kEnd), End("EndFour", "\x1b[4~"), End("EndEight", "\x1b[8~"),
+        End("CtrlEnd", "\x1b[1;5F"), End("Ss3End", "\x1bOF"),
+        Del("Delete", kDelete), Del("CtrlDelete", "\x1b[3;5~"),
+        TerminalKeyCase{"Ss3Up", {"99"}, "12\x1bOA\r", "12\b\b  \b\b99", "99"},
+        TerminalKeyCase{"CtrlUp", {"99"}, "12\x1b[1;5A\r", "12\b\b  \b\b99", "99"},
+        TerminalKeyCase{"Ss3Down", {"11", "22"}, kUp + kUp + "\x1bOB\r",
+                        "22\b\b  \b\b11\b\b  \b\b22", "22"},
+        TerminalKeyCase{"PageKeysWithModifiers", {"11", "22", "33"},
+                        "\x1b[5;5~\x1b[6;2~\r", "11\b\b  \b\b33", "33"},
+        Nothing("F1", "\x1bOP"), Nothing("F2", "\x1bOQ"), Nothing("F3", "\x1bOR"),
+        Nothing("F4", "\x1bOS"), Nothing("RxvtF1", "\x1b[11~"), Nothing("RxvtF4", "\x1b[14~"),
+        Nothing("F5", kF5), Nothing("F6", "\x1b[17~"), Nothing("F7", "\x1b[18~"),
+        Nothing("F8", "\x1b[19~"), Nothing("F9", "\x1b[20~"), Nothing("F10", "\x1b[21~"),
+        Nothing("F11", "\x1b[23~"), Nothing("F12", "\x1b[24~"),
+        Nothing("ShiftF1", "\x1b[1;2P"), Nothing("CtrlF5", "\x1b[15;5~"),
+        Nothing("ConsoleF1", "\x1b[[A"), Nothing("ConsoleF5", "\x1b[[E"),
+        Nothing("Insert", "\x1b[2~"), Nothing("Intermediates", "\x1b[5$~"),
+        Nothing("IntermediatesThenLetter", "\x1b[2 D"), Nothing("PrivateParameter", "\x1b[?5~"),
+        // A byte no sequence holds there ends it and is a key of its own.
+        TerminalKeyCase{"ControlByteInside", {}, "12\x1b[\r", "12", "12"},
+        TerminalKeyCase{"ParameterAfterIntermediate", {}, "12\x1b[3$3\r", "123", "123"},
+        // As reported: 12, Ctrl-Left, F5, Shift-Left, Alt-Left once gave
+        // 12.55.2.3 in this profile.
+        TerminalKeyCase{"Reported", {}, "12" + kCtrlLeft + kF5 + "\x1b[1;2D\x1b[1;3D\r",
+                        "12\b\b", "12"},
+        // Escape followed by another byte is as it always was: that byte is
+        // the command, ESC A the up arrow, ESC 5 page up.
+        TerminalKeyCase{"EscapeA", {"55"}, "\x1b" "A\r", "55", "55"},
+        TerminalKeyCase{"EscapeFive", {"55", "66"}, "\x1b" "5\r", "55", "55"},
+        TerminalKeyCase{"EscapeThenEnter", {}, "1\x1b\r2\r", "12", "12"},
+        // At a terminal a line feed is a refused key, not Enter.
+        TerminalKeyCase{"LineFeed", {}, "1\n2\r", "12", "12"}),
+    [](const ::testing::TestParamInfo<TerminalKeyCase>& param_info) {
+      return param_info.param.name;
+    });
+
+struct CharacterCase {
+  const char* name;
+  std::string bytes;  // Typed between 1 and 2.
+  const char* utf8;   // The line in a UTF-8 locale,
+  const char* c;      // and in the C locale, where the bytes are taken one
+                      // by one after a 0xC2 or 0xC3 prefix.
+  const char* written = nullptr;  // The echo in both, when it is not the line.
+};
+
+void PrintTo(const CharacterCase& c, std::ostream* os) { *os << c.name; }
+
+class Characters : public ::testing::TestWithParam<CharacterCase> {};
+
+// In a UTF-8 locale a character is one key: the table's characters keep their
+// rows, every other one does nothing, whole. In the C locale the program
+// cannot know what the terminal sends, and the bytes are looked up one by
+// one as they always were.
+TEST_P(Characters, AreOneKeyInUtf8AndBytesInC) {
+  const CharacterCase& c = GetParam();
+  std::string keys = "1" + c.bytes + "2\r";
+  auto shown = [&c](const char* line) {
+    return std::string(c.written != nullptr ? c.written : line) + "\n[" + line + "]";
+  };
+  EXPECT_EQ(EntryAtATerminal(true, {}, keys), shown(c.utf8));
+  EXPECT_EQ(EntryAtATerminal(false, {}, keys), shown(c.c));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, Characters,
+    ::testing::Values(
+        // The table's characters.
+        CharacterCase{"EAcute", "\xc3\xa9", "122", "122"},
+        CharacterCase{"EGrave", "\xc3\xa8", "172", "172"},
+        CharacterCase{"CCedilla", "\xc3\xa7", "192", "192"},
+        CharacterCase{"AGrave", "\xc3\xa0", "102", "102"},
+        CharacterCase{"Section", "\xc2\xa7", "1!2", "1!2"},
+        CharacterCase{"Degree", "\xc2\xb0", "1)2", "1)2"},
+        CharacterCase{"Micro", "\xc2\xb5", "1*2", "1*2"},
+        // Two bytes whose second is a row of the table.
+        CharacterCase{"Copyright", "\xc2\xa9", "12", "122"},
+        CharacterCase{"Omega", "\xce\xa9", "12", "122"},
+        CharacterCase{"Sha", "\xd0\xa8", "12", "172"},
+        CharacterCase{"ITilde", "\xc4\xa9", "12", "122"},
+        CharacterCase{"UpperAGrave", "\xc3\x80", "12", "12"},
+        // Three and four bytes.
+        CharacterCase{"Euro", "\xe2\x82\xac", "12", "12"},
+        CharacterCase{"Ellipsis", "\xe2\x80\xa6", "12", "1!2"},
+        CharacterCase{"PerMille", "\xe2\x80\xb0", "12", "1)2"},
+        CharacterCase{"Emoji", "\xf0\x9f\x98\x80", "12", "12"},
+        CharacterCase{"Flamingo", "\xf0\x9f\xa6\xa9", "12", "1!22"},
+        // As reported: a paste of Ω Ш Ч Р … ‰ ĩ once gave 2790!)2.
+        CharacterCase{"ReportedPaste",
+                      "\xce\xa9 \xd0\xa8 \xd0\xa7 \xd0\xa0 \xe2\x80\xa6 \xe2\x80\xb0 \xc4\xa9",
+                      "12", "12790!)22"},
+        // Stray continuation bytes, invalid and unfinished characters: a byte
+        // that cannot continue a character is a key of its own.
+        CharacterCase{"StrayContinuation", "\xa9", "12", "122"},
+        CharacterCase{"TwoStrays", "\xa9\xb5", "12", "12*2"},
+        CharacterCase{"OverlongLead", "\xc0\xa9", "12", "122"},
+        CharacterCase{"Surrogate", "\xed\xa0\x80", "12", "102"},
+        CharacterCase{"BeyondUnicode", "\xf5\x80\x80\x80", "12", "12"},
+        CharacterCase{"LeadThenDigit", "\xc3" "5", "152", "152"},
+        CharacterCase{"TwoOfThreeThenDigit", "\xe2\x82" "5", "152", "152"},
+        CharacterCase{"LeadThenLeftArrow", "\xc3\x1b[D", "21", "21", "1\b11\b\b2"}),
+    [](const ::testing::TestParamInfo<CharacterCase>& param_info) {
+      return param_info.param.name;
+    });
 
 // The keys of a line in one burst, Enter a fraction of a millisecond later,
 // while the editor is still busy with the burst: the terminal stays raw for
@@ -429,6 +658,125 @@ INSTANTIATE_TEST_SUITE_P(Signals, EditorStopped, ::testing::Values(SIGTSTP, SIGT
                              default: return std::string("TTOU");
                            }
                          });
+
+// --- Signals while an entry waits --------------------------------------------
+
+volatile sig_atomic_t handled = 0;
+// Notes the signal, and writes '!' when it finds the terminal in its usual
+// (canonical) mode, '?' when it finds it raw.
+extern "C" void note_and_check_terminal(int sig) {
+  handled = sig;
+  struct termios now;
+  bool usual = tcgetattr(0, &now) == 0 && (now.c_lflag & ICANON) != 0;
+  if (write(1, usual ? "!" : "?", 1) != 1) handled = -1;
+}
+
+enum class Disposition { kDefault, kIgnored, kHandler };
+
+struct SignalCase {
+  const char* name;
+  int sig;
+  Disposition disposition;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+
+class SignalWhileAnEntryWaits : public ::testing::TestWithParam<SignalCase> {};
+
+// Every signal whose default action ends the process, sent while the editor
+// waits for a key with "12" typed: the process dies by that very signal (a
+// core dump would come too; the limit of 0 only keeps the file away) with
+// the terminal as found. A program's handler runs with the terminal as
+// found and the entry goes on; an ignored signal does nothing.
+TEST_P(SignalWhileAnEntryWaits, EndsTheProcessWithTheTerminalAsFound) {
+  const SignalCase& c = GetParam();
+  auto session = TerminalSession::Run([&c] {
+    struct rlimit no_core = {0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    struct sigaction own = {};
+    own.sa_flags = SA_RESTART;
+    own.sa_handler = c.disposition == Disposition::kIgnored   ? SIG_IGN
+                     : c.disposition == Disposition::kHandler ? note_and_check_terminal
+                                                              : SIG_DFL;
+    sigaction(c.sig, &own, nullptr);
+    char target[255];
+    nomajloc(target, 1);
+    printf("[%s,%d]", target, static_cast<int>(handled));
+    return 0;
+  });
+  ASSERT_NE(session, nullptr);
+  ASSERT_TRUE(session->WaitForRawMode());
+  ASSERT_TRUE(session->Send("12"));
+  ASSERT_TRUE(session->WaitFor("12"));
+  ASSERT_TRUE(session->WaitUntilReadingInput());
+  ASSERT_EQ(kill(session->pid(), c.sig), 0);
+  if (c.disposition == Disposition::kDefault) {
+    EXPECT_EQ(session->Wait(), 128 + c.sig);
+    EXPECT_EQ(session->output(), "12");
+  } else {
+    if (c.disposition == Disposition::kHandler) {
+      ASSERT_TRUE(session->WaitFor("12!"));
+    }
+    ASSERT_TRUE(session->WaitUntilReadingInput());
+    ASSERT_TRUE(session->WaitForRawMode());
+    ASSERT_TRUE(session->Send("3\r"));
+    EXPECT_EQ(session->Wait(), 0);
+    int noted = c.disposition == Disposition::kHandler ? c.sig : 0;
+    EXPECT_EQ(session->output(), std::string(c.disposition == Disposition::kHandler ? "12!" : "12") +
+                                     "3\n[123," + std::to_string(noted) + "]");
+  }
+  EXPECT_TRUE(session->SettingsAsFound());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, SignalWhileAnEntryWaits,
+    ::testing::Values(
+        SignalCase{"ALRM", SIGALRM, Disposition::kDefault},
+        SignalCase{"USR1", SIGUSR1, Disposition::kDefault},
+        SignalCase{"USR2", SIGUSR2, Disposition::kDefault},
+        SignalCase{"PIPE", SIGPIPE, Disposition::kDefault},
+        SignalCase{"VTALRM", SIGVTALRM, Disposition::kDefault},
+        SignalCase{"PROF", SIGPROF, Disposition::kDefault},
+        SignalCase{"XCPU", SIGXCPU, Disposition::kDefault},
+        SignalCase{"XFSZ", SIGXFSZ, Disposition::kDefault},
+        SignalCase{"IO", SIGIO, Disposition::kDefault},
+        SignalCase{"PWR", SIGPWR, Disposition::kDefault},
+        SignalCase{"SYS", SIGSYS, Disposition::kDefault},
+        SignalCase{"STKFLT", SIGSTKFLT, Disposition::kDefault},
+        SignalCase{"RTMIN", SIGRTMIN, Disposition::kDefault},
+        SignalCase{"RTMIN5", SIGRTMIN + 5, Disposition::kDefault},
+        SignalCase{"RTMAX", SIGRTMAX, Disposition::kDefault},
+        SignalCase{"ABRT", SIGABRT, Disposition::kDefault},
+        SignalCase{"SEGV", SIGSEGV, Disposition::kDefault},
+        SignalCase{"BUS", SIGBUS, Disposition::kDefault},
+        SignalCase{"FPE", SIGFPE, Disposition::kDefault},
+        SignalCase{"ILL", SIGILL, Disposition::kDefault},
+        SignalCase{"TRAP", SIGTRAP, Disposition::kDefault},
+        SignalCase{"TERM", SIGTERM, Disposition::kDefault},
+        SignalCase{"HUP", SIGHUP, Disposition::kDefault},
+        SignalCase{"INT", SIGINT, Disposition::kDefault},
+        SignalCase{"QUIT", SIGQUIT, Disposition::kDefault},
+        SignalCase{"USR1Ignored", SIGUSR1, Disposition::kIgnored},
+        SignalCase{"RTMAXIgnored", SIGRTMAX, Disposition::kIgnored},
+        SignalCase{"ALRMHandled", SIGALRM, Disposition::kHandler},
+        SignalCase{"SEGVHandled", SIGSEGV, Disposition::kHandler}),
+    [](const ::testing::TestParamInfo<SignalCase>& param_info) { return param_info.param.name; });
+
+// A caller's idle timeout, as programs write it: alarm() before the entry,
+// nothing typed, the default action. The process ends by SIGALRM and the
+// shell gets its terminal back as it was.
+TEST(SignalWhileAnEntryWaits, AlarmOfTheProgramItself) {
+  auto session = TerminalSession::Run([] {
+    signal(SIGALRM, SIG_DFL);
+    alarm(1);
+    char target[255];
+    nomajloc(target, 1);
+    return 0;
+  });
+  ASSERT_NE(session, nullptr);
+  EXPECT_EQ(session->Wait(), 128 + SIGALRM);
+  EXPECT_TRUE(session->SettingsAsFound());
+}
 
 volatile sig_atomic_t interrupted = 0;
 extern "C" void note_interrupt(int) { interrupted = 1; }

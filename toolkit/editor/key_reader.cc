@@ -22,6 +22,10 @@
 //                                the same key)
 //     ESC [ [ x                  the Linux console's F1 to F5: no effect
 //     any other                  no effect (F1 to F12, Insert, unknown)
+//     unfinished                 a byte no sequence can hold there (a
+//                                control byte, a byte from 0x80 up, a
+//                                parameter byte after an intermediate) ends
+//                                it, of no effect, and is the next key
 //   ESC O x                      two bytes: x A B C D H F as after ESC [,
 //                                any other x no effect (F1 to F4)
 //   ESC x, any other x           x is the command byte: A B C D H F as
@@ -103,8 +107,9 @@ Touche tilde(int parametre) {
 /* A control sequence after ESC [, read to its final byte. Only the first
    parameter counts (the ones after a ';' are modifiers); a sequence with
    intermediate bytes is a key of no effect. A byte that no sequence can
-   hold (a control byte, a byte from 0x80 up) ends it unfinished, of no
-   effect, and is kept as the next key. */
+   hold there (a control byte, a byte from 0x80 up, a parameter byte after
+   an intermediate one) ends it unfinished, of no effect, and is kept as the
+   next key: rxvt's ESC [ 3 $ does not swallow the digit typed after it. */
 Touche sequence_csi(Clavier& clavier) {
   int b = octet(clavier);
   if (b == '[') {  // ESC [ [ A to ESC [ [ E, the Linux console's F1 to F5
@@ -120,6 +125,10 @@ Touche sequence_csi(Clavier& clavier) {
       return touche(Sorte::kSansEffet);
     }
     if (b >= 0x40) break;
+    if (b >= 0x30 && intermediaires) {  // out of order: not a sequence's byte
+      clavier.remis = b;
+      return touche(Sorte::kSansEffet);
+    }
     if (b < 0x30) intermediaires = true;
     if (premier_parametre && b >= '0' && b <= '9') {
       if (parametre < 1000) parametre = parametre * 10 + (b - '0');
