@@ -58,6 +58,12 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"CalcNothing", {TAVORIN_CALC_EXAMPLE}, "", "> \n", 0},
         EndCase{"CalcAfterALine", {TAVORIN_CALC_EXAMPLE}, "2*3\r", "= 6\n> \n", 0},
         EndCase{"CalcInsideALine", {TAVORIN_CALC_EXAMPLE}, "2*3\r4*5", "= 6\n> 4*5\n= 20\n", 0},
+        // Lines of a script, whatever their line ends, are one entry each.
+        EndCase{"CalcPipedLf", {TAVORIN_CALC_EXAMPLE}, "1+1\n2+2\n", "= 2\n> 2+2\n= 4\n> \n", 0},
+        EndCase{"CalcPipedCrLf", {TAVORIN_CALC_EXAMPLE}, "1+1\r\n2+2\r\n",
+                "> 1+1\n= 2\n> 2+2\n= 4\n> \n", 0},
+        EndCase{"CalcPipedCr", {TAVORIN_CALC_EXAMPLE}, "1+1\r2+2\r", "> 1+1\n= 2\n> 2+2\n= 4\n> \n",
+                0},
         EndCase{"ProfilesNothing", {TAVORIN_PROFILES_EXAMPLE}, "", ": \n", 0},
         EndCase{"ProfilesInsideALine", {TAVORIN_PROFILES_EXAMPLE}, "4\r(1,5)*2",
                 "Lu : [(1.5)*2]\nHexa : 28 31 2E 35 29 2A 32\n\n", 0},

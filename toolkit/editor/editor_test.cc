@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "testing/child_process.h"
 #include "testing/keyboard.h"
 #include "testing/locale.h"
 #include "testing/pty_session.h"
@@ -238,6 +239,24 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"AfterSs3", "1\x1bO", "1"},
                       EndCase{"InsideConsoleF1", "1\x1b[[", "1"}),
     [](const ::testing::TestParamInfo<EndCase>& param_info) { return param_info.param.name; });
+
+// In a UTF-8 locale, end of input inside a character ends the entry too,
+// with the line typed before it.
+TEST(EndOfInputInUtf8, InsideACharacterEndsTheEntry) {
+  for (const char* keys : {"12\xc3", "12\xe2\x82", "12\xf0\x9f\x98", "12\x1b[1;"}) {
+    auto result = tavorin::testing::RunChild(
+        [] {
+          tavorin::testing::UseUtf8Locale();
+          char target[255];
+          nomajloc(target, 1);
+          printf("[%s,%d]", target, feof(stdin) != 0);
+          return 0;
+        },
+        keys);
+    EXPECT_EQ(result.status, 0) << keys;
+    EXPECT_EQ(result.out, "12\n[12,1]") << keys;
+  }
+}
 
 // --- Lines from a file or a pipe --------------------------------------------
 
