@@ -1,15 +1,36 @@
 // The filtered line editor: raw key reading, the ten-line input history, the
 // line editor with its AZERTY key filter, and the six ready-made line entries.
 //
-// The editor reads a French AZERTY keyboard on a terminal that sends UTF-8:
-// Enter is 13, Backspace is 0x7F, the cursor and page keys are ESC [ ...
-// sequences, and accented keys come as two bytes (é is C3 A9). What it stores
-// and echoes is plain ASCII. None of these routines is reentrant: they share
-// the terminal, `historique` and chfunc.
+// The editor reads a French AZERTY keyboard, each key whole, as terminals
+// send it: Enter is 13, Backspace is 0x7F, and an escape sequence is read to
+// its last byte and acted on as one key. Up, down, right, left, Home and End
+// are ESC [ A B C D H F with or without parameters (the modifiers are
+// ignored: Ctrl-Left is left) and ESC O A B C D H F; Home is also ESC [ 1 ~
+// and ESC [ 7 ~, End ESC [ 4 ~ and ESC [ 8 ~, Delete ESC [ 3 ~, page up and
+// down ESC [ 5 ~ and ESC [ 6 ~ (also with modifiers). Every other sequence
+// (the function keys, Insert, the Linux console's ESC [ [ A to E, unknown
+// ones) does nothing. Escape followed by any other byte takes that byte as
+// its command: ESC A is up, and a lone Escape takes the next key typed.
+//
+// On a terminal that speaks UTF-8 (terminal_utf8(), console.h) a character
+// is one key: é è ç à give the digits 2 7 9 0, and § ° µ are keys of some
+// profiles; every other character, and every invalid or unfinished one
+// (whose next byte is then a key of its own), does nothing. In any other
+// locale the program cannot know what the terminal sends: 0xC2 and 0xC3 are
+// prefixes, dropped, and the byte after one is looked up alone (so © C2 A9
+// gives 2 as é does), every other byte too. What the editor stores and echoes
+// is plain ASCII. None of these routines is reentrant: they share the
+// terminal, `historique` and chfunc.
+//
+// When standard input is not a terminal (a file, a pipe), a line feed ends
+// an entry as Enter does, and a CR LF pair is one line end, so the lines of a
+// script are entries of their own. At a terminal a line feed is a refused
+// key.
 //
 // End of input (or a terminal that hangs up) ends a line entry as Enter
-// would: the entry returns what was typed so far, at once, and every later
-// entry returns an empty line at once. A caller knows that input has ended
+// would, also inside a sequence or a character: the entry returns what was
+// typed so far, at once, and every later entry returns an empty line at
+// once. A caller knows that input has ended
 // when, after an entry or a getch that returned -1, feof(stdin) or
 // ferror(stdin) is true (a hung-up terminal is a read error); both stay true,
 // so a loop of entries must stop there, or it would go on without waiting.
@@ -19,16 +40,23 @@
 // (so that a key typed while the editor works is never translated or echoed
 // by the terminal). Whenever the program's own code runs, its signal handlers
 // included, and whenever the process stops or ends, the terminal has the
-// settings found at the first key read. While keys are read, SIGINT, SIGQUIT,
-// SIGTERM, SIGHUP, SIGTSTP, SIGTTIN and SIGTTOU first put those settings and
-// the program's dispositions back, then act as the program set them: its
-// handler runs with its own mask and flags (SA_RESTART, SA_RESETHAND,
-// SA_NODEFER are honoured, none is added), a handler that re-raises or
-// leaves through siglongjmp finds nothing of the toolkit behind, a default
-// action ends the process with the terminal as found, or stops it and, on
-// SIGCONT, the reading goes on in raw mode with the line kept. Raw mode comes
-// back only when the handler returns and the reading goes on. An ignored
-// signal stays ignored.
+// settings found at the first key read. So while keys are read the toolkit
+// takes over every signal that ends or stops a process by default, since
+// any of them would otherwise leave the shell a raw terminal: those a
+// terminal sends (INT, QUIT, HUP, TERM), those a program or the system sends
+// it (ALRM, VTALRM, PROF, USR1, USR2, PIPE, IO, PWR, XCPU, XFSZ, SYS, STKFLT
+// and the real-time signals), the faults that dump core (ABRT, SEGV, BUS,
+// FPE, ILL, TRAP), and the stop signals (TSTP, TTIN, TTOU). KILL and STOP
+// cannot be caught; the others (CHLD, CONT, URG, WINCH) end nothing. Each
+// first puts those settings and the program's dispositions back, then acts
+// as the program set it: its handler runs with its own mask and flags
+// (SA_RESTART, SA_RESETHAND, SA_NODEFER are honoured, none is added), a
+// handler that re-raises or leaves through siglongjmp finds nothing of the
+// toolkit behind, a default action ends the process by that same signal
+// (with its core dump, where there is one) with the terminal as found, or
+// stops it and, on SIGCONT, the reading goes on in raw mode with the line
+// kept. Raw mode comes back only when the handler returns and the reading
+// goes on. An ignored signal stays ignored.
 #ifndef TAVORIN_TOOLKIT_EDITOR_EDITOR_H_
 #define TAVORIN_TOOLKIT_EDITOR_EDITOR_H_
 
@@ -74,8 +102,10 @@ const char* parcours_historique(int step);
 // Reads one line from the keyboard into `target` (at least 255 bytes) and
 // returns `target`. `profile` 1 to 6 selects which keys are accepted and what
 // they give; any other value acts as 1. Arrows, Home, End, Backspace and
-// Delete edit; up, down, page up and page down recall history lines. Enter
-// (or end of input) ends the line: a line end is written, once the terminal
+// Delete edit; up, down, page up and page down recall history lines; other
+// escape sequences and characters outside the table do nothing. Enter (a
+// line feed too when standard input is not a terminal), or end of input,
+// ends the line: a line end is written, once the terminal
 // has its usual settings again, and a non-empty line is recorded in the
 // history. A key that would make the line longer than 254 characters is
 // refused in silence. When a handler without SA_RESTART interrupts the wait

@@ -2,8 +2,15 @@
 // entry after the other with the profile changing at each entry, and checks
 // what every entry returns and writes.
 //
-// The first byte picks the first profile (0 to 7: 0 and 7 act as 1); the
-// rest is the keyboard. Standard input and output are memory files.
+// The first byte picks the first profile (its low three bits, 0 to 7: 0 and
+// 7 act as 1) and a key of no effect (the bits above); the rest is the
+// keyboard. Standard input and output are memory files. The keyboard is run
+// twice, the second time with that key in front: an escape sequence or a
+// character the editor reads whole must leave every entry exactly as it was,
+// so a sequence that swallows the key after it, or leaves a byte of its own
+// behind, shows. Built twice: editor_fuzz in the C locale, where bytes from
+// 0x80 up are taken one by one, and editor_utf8_fuzz in a UTF-8 locale,
+// where characters are read whole.
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -14,10 +21,37 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
+#include "toolkit/console/console.h"
 #include "toolkit/editor/editor.h"
 
 namespace {
+
+#ifdef TAVORIN_FUZZ_UTF8
+constexpr bool kUtf8 = true;
+#else
+constexpr bool kUtf8 = false;
+#endif
+
+/* Keys that do nothing in any profile, whatever follows them: function keys
+   in their forms, sequences with parameters, intermediates or the Linux
+   console's bracket, and on a UTF-8 terminal characters outside the table,
+   of two, three and four bytes. */
+const std::vector<std::string>& keys_of_no_effect() {
+  static const std::vector<std::string> keys = [] {
+    std::vector<std::string> k = {"\x1b[15~", "\x1b[1;5P", "\x1bOP", "\x1b[[A", "\x1b[2 q",
+                                  "\x1b[24;8~", "\x1b[2~", "\x1bOx"};
+    if (kUtf8) {
+      for (const char* c : {"\xc2\xa9", "\xce\xa9", "\xe2\x82\xac", "\xe2\x80\xa6",
+                            "\xf0\x9f\xa6\xa9", "\xa9", "\xc3\x80"}) {
+        k.push_back(c);
+      }
+    }
+    return k;
+  }();
+  return keys;
+}
 
 /* Stops the run with the broken invariant named, for libFuzzer to report. */
 void require(bool ok, const char* what) {
@@ -92,10 +126,11 @@ void check_screen(const std::string& written, const std::string& line) {
   require(column <= static_cast<int>(line.size()), "cursor past the end of the line");
 }
 
-}  // namespace
-
-/* Standard input and output become memory files for the whole run. */
+/* Standard input and output become memory files for the whole run, and the
+   locale is the one this build checks. */
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  setenv("LC_ALL", kUtf8 ? "C.UTF-8" : "C", 1);
+  if (terminal_utf8() != (kUtf8 ? 1 : 0)) abort();
   int keys = memfd_create("keys", 0);
   int screen = memfd_create("screen", 0);
   if (keys < 0 || screen < 0 || dup2(keys, 0) < 0 || dup2(screen, 1) < 0) abort();
@@ -104,19 +139,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-/* One input: entries follow each other until the keys run out. */
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size == 0) return 0;
-  int profile = data[0] % 8;
+/* One keyboard: entries follow each other, from an empty history, until the
+   keys run out. Every entry is checked; returns what they wrote and gave. */
+std::string run_entries(const std::string& keys, int profile) {
   if (ftruncate(0, 0) != 0) abort();
-  if (size > 1 && pwrite(0, data + 1, size - 1, 0) != static_cast<ssize_t>(size - 1)) abort();
+  if (!keys.empty() && pwrite(0, keys.data(), keys.size(), 0) != static_cast<ssize_t>(keys.size())) {
+    abort();
+  }
   lseek(0, 0, SEEK_SET);
   __fpurge(stdin);
   clearerr(stdin);
   init_historique_saisie();
 
+  std::string transcript;
   for (size_t entries = 0;; ++entries) {
-    require(entries <= size, "an entry consumed no input");
+    require(entries <= keys.size() + 1, "an entry consumed no input");
     std::string allowed = std::string(typed_characters(profile)) + history_characters();
     fflush(stdout);
     if (ftruncate(1, 0) != 0) abort();
@@ -129,7 +166,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(memchr(target, '\0', 255) != nullptr, "line longer than 254 characters");
     std::string line(target);
     for (char c : line) require(allowed.find(c) != std::string::npos, "character no key gives");
-    check_screen(read_output(), line);
+    std::string written = read_output();
+    check_screen(written, line);
 
     require(historique.index_ecriture >= 0 && historique.index_ecriture <= 9, "write index");
     require(historique.index_parcours >= 0 && historique.index_parcours <= 9, "browse index");
@@ -137,8 +175,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       int newest = (historique.index_ecriture + 9) % 10;
       require(line == historique.ligne[newest], "line not recorded as the newest");
     }
+    transcript += written + "[" + line + "]";
     if (feof(stdin)) break;
     profile = (profile + 1) % 8;
   }
+  return transcript;
+}
+
+}  // namespace
+
+/* One input: the keyboard alone, then behind a key of no effect. */
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  int profile = data[0] % 8;
+  std::string keys(reinterpret_cast<const char*>(data + 1), size - 1);
+  std::string alone = run_entries(keys, profile);
+  const std::vector<std::string>& none = keys_of_no_effect();
+  const std::string& key = none[(data[0] / 8u) % none.size()];
+  require(run_entries(key + keys, profile) == alone, "a key of no effect changed the entries");
   return 0;
 }
