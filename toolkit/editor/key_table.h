@@ -9,9 +9,10 @@ namespace tavorin::editor {
 int profil_effectif(int profile);
 
 // The character a key gives in a profile, or 0 when the profile refuses it.
-// `key` is the byte left once a UTF-8 prefix (0xC2, 0xC3) was dropped, with §
-// (C2 A7) already turned into 0xA6. Escape and DEL are editing keys, not
-// looked up here: they are refused.
+// `key` is the row byte the key reader gives: a byte typed alone, or the
+// second byte of a table character of two (é is C3 A9, row 0xA9), with §
+// (C2 A7) as 0xA6. Escape and DEL are editing keys, not looked up here: they
+// are refused.
 char caractere_touche(int key, int profile);
 
 }  // namespace tavorin::editor
