@@ -438,6 +438,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A byte no sequence holds there ends it and is a key of its own.
         TerminalKeyCase{"ControlByteInside", {}, "12\x1b[\r", "12", "12"},
         TerminalKeyCase{"ParameterAfterIntermediate", {}, "12\x1b[3$3\r", "123", "123"},
+        TerminalKeyCase{"Ss3ThenEnter", {}, "12\x1bO\r", "12", "12"},
         // As reported: 12, Ctrl-Left, F5, Shift-Left, Alt-Left once gave
         // 12.55.2.3 in this profile.
         TerminalKeyCase{"Reported", {}, "12" + kCtrlLeft + kF5 + "\x1b[1;2D\x1b[1;3D\r",

@@ -27,7 +27,10 @@
 //                                parameter byte after an intermediate) ends
 //                                it, of no effect, and is the next key
 //   ESC O x                      two bytes: x A B C D H F as after ESC [,
-//                                any other x no effect (F1 to F4)
+//                                any other x no effect (F1 to F4); a
+//                                control byte or a byte from 0x80 up is not
+//                                an x: it ends the sequence unfinished and
+//                                is the next key
 //   ESC x, any other x           x is the command byte: A B C D H F as
 //                                above, 5 and 6 page up and down, 3 Delete,
 //                                any other x nothing (a lone Escape takes
@@ -144,7 +147,9 @@ Touche sequence_csi(Clavier& clavier) {
 }
 
 /* After Escape: a control sequence, a two-byte ESC O sequence, or a command
-   byte of its own. */
+   byte of its own. The byte after ESC O ends the sequence, unless no
+   sequence can hold it (a control byte, a byte from 0x80 up): then, as in a
+   control sequence, it is the next key. */
 Touche echappement(Clavier& clavier) {
   int b = octet(clavier);
   if (b == kFin) return touche(Sorte::kFinEntree);
@@ -153,6 +158,7 @@ Touche echappement(Clavier& clavier) {
   if (b == 'O') {
     b = octet(clavier);
     if (b == kFin) return touche(Sorte::kFinEntree);
+    if (b < 0x20 || b > 0x7E) clavier.remis = b;
     return lettre(b, &c) ? commande(c) : touche(Sorte::kSansEffet);
   }
   if (lettre(b, &c)) return commande(c);
