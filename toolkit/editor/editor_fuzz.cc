@@ -143,9 +143,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
    keys run out. Every entry is checked; returns what they wrote and gave. */
 std::string run_entries(const std::string& keys, int profile) {
   if (ftruncate(0, 0) != 0) abort();
-  if (!keys.empty() && pwrite(0, keys.data(), keys.size(), 0) != static_cast<ssize_t>(keys.size())) {
-    abort();
-  }
+  ssize_t size = static_cast<ssize_t>(keys.size());
+  if (!keys.empty() && pwrite(0, keys.data(), keys.size(), 0) != size) abort();
   lseek(0, 0, SEEK_SET);
   __fpurge(stdin);
   clearerr(stdin);

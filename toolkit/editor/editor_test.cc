@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyRow{"LowerN", "n", "~~~~~n"}, KeyRow{"LowerR", "r", "~~~~~r"},
         KeyRow{"LowerS", "s", "~~~~~s"}, KeyRow{"LowerQ", "q", "qqqqqq"},
         KeyRow{"UpperQ", "Q", "QQQQQQ"},
-        // Refused everywhere (a line feed at a terminal: TerminalKeys).
+        // Refused everywhere (a line feed at a terminal: EscapeSequences/LineFeed).
         KeyRow{"Tab", "\t", "~~~~~~"},
         KeyRow{"CtrlC", "\x03", "~~~~~~"}, KeyRow{"CtrlD", "\x04", "~~~~~~"},
         KeyRow{"ByteFF", "\xff", "~~~~~~"}, KeyRow{"Latin1EAcute", "\xe9", "~~~~~~"},
@@ -741,9 +741,9 @@ TEST_P(SignalWhileAnEntryWaits, EndsTheProcessWithTheTerminalAsFound) {
     ASSERT_TRUE(session->WaitForRawMode());
     ASSERT_TRUE(session->Send("3\r"));
     EXPECT_EQ(session->Wait(), 0);
-    int noted = c.disposition == Disposition::kHandler ? c.sig : 0;
-    EXPECT_EQ(session->output(), std::string(c.disposition == Disposition::kHandler ? "12!" : "12") +
-                                     "3\n[123," + std::to_string(noted) + "]");
+    bool handler = c.disposition == Disposition::kHandler;
+    EXPECT_EQ(session->output(), std::string(handler ? "12!" : "12") + "3\n[123," +
+                                     std::to_string(handler ? c.sig : 0) + "]");
   }
   EXPECT_TRUE(session->SettingsAsFound());
 }

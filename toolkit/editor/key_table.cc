@@ -4,7 +4,7 @@
 // The unshifted keys of the number row (& é " ' ( - è _ ç à) give the digits
 // printed on them, so that numbers are typed without Shift; several keys give
 // one character for both of their symbols. Accented keys arrive as two bytes:
-// the table lists the second one.
+// the table lists the second one, which the key reader gives for them.
 #include "toolkit/editor/key_table.h"
 
 namespace tavorin::editor {
@@ -19,7 +19,7 @@ struct Ligne {
 // before the table.
 const Ligne kTable[] = {
     {0x26, {'1', '1', '1', '1', '1', '1'}},  // &, number-row key 1
-    {0xA9, {'2', '2', '2', '2', '2', '2'}},  // é (C3 A9), key 2; © (C2 A9) too
+    {0xA9, {'2', '2', '2', '2', '2', '2'}},  // é (C3 A9), key 2; © (C2 A9) outside UTF-8
     {0x22, {'3', '3', '3', '3', '3', '3'}},  // ", key 3
     {0x27, {'4', '4', '4', '4', '4', '4'}},  // ', key 4
     {0x28, {'5', '5', '5', '(', '(', '5'}},  // (, key 5
