@@ -124,10 +124,10 @@ int index_ch_first(const char* text, const char* pattern);
 void Titre(int argc, char** argv, const char* window_title,
            const char* banner_text, const char* colours);
 // When standard output is not a terminal, or argv[1] is "swxterm", replaces
-// the process with /usr/bin/xterm running a new copy of the program in its
-// directory with the remaining arguments: relative file names the copy reads
-// are then relative to the program's directory. Returns when no relaunch is
-// due or when xterm cannot be started.
+// the process with /usr/bin/xterm running a new copy of the program, by its
+// absolute path, in the current directory with the remaining arguments: a
+// relative file name the copy reads means what it would mean without the
+// window. Returns when no relaunch is due or when xterm cannot be started.
 void startxterm(int argc, char** argv, const char* window_title,
                 const char* colours);
 
