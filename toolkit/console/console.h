@@ -85,7 +85,11 @@ char* getsfix(char* buffer, int size);
 // into a new heap text (the line end is not stored); the caller frees it.
 char* getsdyn(char* unused);
 // Opens the file (backslashes read as slashes) or, when that fails or the
-// name is a directory, writes a message, pauses and ends with status 1.
+// name is a directory, writes a message, pauses and ends with status 1. The
+// message shows the name through the accent hook with its control
+// characters in caret notation, as `cat -v` writes them (ESC as ^[, CR as
+// ^M, a line feed as ^J, DEL as ^?, a C1 control as M-^@ ... M-^_), so that
+// no name can drive the terminal; TAB and every other character as it is.
 FILE* ouvre_fichier(const char* name, const char* mode);
 // Writes a small drawing with a signature, then pauses.
 void Fuck(void);
