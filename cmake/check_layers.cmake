@@ -4,7 +4,8 @@
 #
 # Each directory lists the project directories its files may include from.
 # From outside a toolkit part only that part's public header may be
-# included; its other headers are private to it. Test files (*_test.cc,
+# included; its other headers are private to it, except the few it shares
+# with the toolkit's other parts (never with app/ or outside projects). Test files (*_test.cc,
 # *_fuzz.cc and testing/) may also include testing/ and gtest/.
 cmake_minimum_required(VERSION 3.20)
 if(NOT SOURCE_DIR)
@@ -31,6 +32,10 @@ set(public_toolkit/editor toolkit/editor/editor.h)
 set(public_toolkit/calc toolkit/calc/calc.h)
 set(public_toolkit/listing toolkit/listing/listing.h)
 set(public_toolkit/windows toolkit/windows/shell.h)
+
+# Private headers shared with the other toolkit parts: the caret notation
+# that the console's messages and the listing show names in.
+set(shared_toolkit/console toolkit/console/caret_internal.h)
 
 set(project_roots app bench consumers examples testing toolkit)
 set(violations "")
@@ -91,7 +96,8 @@ foreach(source IN LISTS sources)
     if(NOT target_layer IN_LIST allowed_${layer})
       list(APPEND violations "${source}: ${included} (${layer} may not include ${target_layer})")
     elseif(NOT target_layer STREQUAL layer AND DEFINED public_${target_layer}
-           AND NOT included IN_LIST public_${target_layer})
+           AND NOT included IN_LIST public_${target_layer}
+           AND NOT (layer MATCHES "^toolkit/" AND included IN_LIST shared_${target_layer}))
       list(APPEND violations "${source}: ${included} is private to ${target_layer}")
     endif()
   endforeach()

@@ -8,6 +8,10 @@
 // Latin-1 otherwise), stopping only where the next one would not fit. On a
 // Latin-1 terminal the output is the input's first bytes. putsacc, acc and
 // transacc are driven through the process's real charset, set to UTF-8.
+//
+// The caret notation that shows names (put_caret) gets the same text for
+// both charsets: no control character the terminal would obey is left in
+// what it writes, and every byte that is not part of one is kept, in order.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -21,6 +25,7 @@
 
 #include "testing/memory_file.h"
 #include "toolkit/console/accent_internal.h"
+#include "toolkit/console/caret_internal.h"
 #include "toolkit/console/console.h"
 
 namespace {
@@ -93,6 +98,43 @@ void check_utf8(const std::string& input, size_t limit, size_t room, const std::
   if (got.size() < taken.size() && used + utf8_size(taken[got.size()]) <= room) abort();
 }
 
+// Whether the byte at `at` begins a control character a terminal would act
+// on, and how many bytes it takes: C0 but TAB, DEL, and C1 (a byte of
+// 0x80-0x9F on Latin-1, C2 followed by one on UTF-8).
+size_t control_at(const std::string& text, size_t at, bool utf8) {
+  unsigned char b = static_cast<unsigned char>(text[at]);
+  if ((b < 0x20 && b != '\t') || b == 0x7f) return 1;
+  if (!utf8) return b >= 0x80 && b <= 0x9f ? 1 : 0;
+  if (b != 0xc2 || at + 1 >= text.size()) return 0;
+  unsigned char next = static_cast<unsigned char>(text[at + 1]);
+  return next >= 0x80 && next <= 0x9f ? 2 : 0;
+}
+
+void check_caret(const std::string& input, bool utf8) {
+  char* buffer = nullptr;
+  size_t size = 0;
+  FILE* out = open_memstream(&buffer, &size);
+  tavorin::put_caret(input.c_str(), out, utf8);
+  fclose(out);
+  std::string shown(buffer, size);
+  free(buffer);
+  for (size_t i = 0; i < shown.size(); ++i) {
+    if (control_at(shown, i, utf8) != 0) abort();
+  }
+  // The input less its controls is a subsequence of what was shown.
+  size_t at = 0;
+  for (size_t i = 0; i < input.size(); ++i) {
+    size_t control = control_at(input, i, utf8);
+    if (control != 0) {
+      i += control - 1;
+      continue;
+    }
+    at = shown.find(input[i], at);
+    if (at == std::string::npos) abort();
+    ++at;
+  }
+}
+
 std::string take_output() {
   fflush(stdout);
   return tavorin::testing::TakeAll(output_fd);
@@ -129,6 +171,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       abort();
     }
   }
+
+  check_caret(input, true);
+  check_caret(input, false);
 
   // acc with a destination of twice the source, as its header asks.
   std::vector<char> doubled(2 * input.size() + 1);

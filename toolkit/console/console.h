@@ -85,7 +85,11 @@ char* getsfix(char* buffer, int size);
 // into a new heap text (the line end is not stored); the caller frees it.
 char* getsdyn(char* unused);
 // Opens the file (backslashes read as slashes) or, when that fails or the
-// name is a directory, writes a message, pauses and ends with status 1.
+// name is a directory, writes a message, pauses and ends with status 1. The
+// message shows the name through the accent hook with its control
+// characters in caret notation, as `cat -v` writes them (ESC as ^[, CR as
+// ^M, a line feed as ^J, DEL as ^?, a C1 control as M-^@ ... M-^_), so that
+// no name can drive the terminal; TAB and every other character as it is.
 FILE* ouvre_fichier(const char* name, const char* mode);
 // Writes a small drawing with a signature, then pauses.
 void Fuck(void);
@@ -124,10 +128,10 @@ int index_ch_first(const char* text, const char* pattern);
 void Titre(int argc, char** argv, const char* window_title,
            const char* banner_text, const char* colours);
 // When standard output is not a terminal, or argv[1] is "swxterm", replaces
-// the process with /usr/bin/xterm running a new copy of the program in its
-// directory with the remaining arguments: relative file names the copy reads
-// are then relative to the program's directory. Returns when no relaunch is
-// due or when xterm cannot be started.
+// the process with /usr/bin/xterm running a new copy of the program, by its
+// absolute path, in the current directory with the remaining arguments: a
+// relative file name the copy reads means what it would mean without the
+// window. Returns when no relaunch is due or when xterm cannot be started.
 void startxterm(int argc, char** argv, const char* window_title,
                 const char* colours);
 

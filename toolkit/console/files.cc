@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "toolkit/console/accent_internal.h"
+#include "toolkit/console/caret_internal.h"
 #include "toolkit/console/console.h"
 
 namespace {
@@ -40,9 +41,12 @@ FILE* ouvre_fichier(const char* name, const char* mode) {
     return stream;
   }
 
-  // The copy goes into chfunc through the hook, cut to what chfunc holds.
-  printf("\n!!! Une erreur est survenue durant l'ouverture du fichier %s, en mode %s",
-         tavorin::acc_chfunc(path), mode);
+  // The copy goes into chfunc through the hook, cut to what chfunc holds,
+  // and is shown with its control characters in caret notation: a name
+  // holding escape sequences must not drive the terminal.
+  fputs("\n!!! Une erreur est survenue durant l'ouverture du fichier ", stdout);
+  tavorin::put_caret(tavorin::acc_chfunc(path), stdout, terminal_utf8() != 0);
+  printf(", en mode %s", mode);
   free(path);
   Pause();
   exit(1);

@@ -104,4 +104,41 @@ TEST(OuvreFichier, ShowsTheNameInUtf8OnAUtf8Terminal) {
   EXPECT_NE(std::string::npos, result.out.find("fichier " + shown + ", en mode w..."));
 }
 
+// A name is shown with its control characters in caret notation: no name
+// clears the screen, forges a verdict, moves the cursor or retitles the
+// window. On a UTF-8 terminal the hook's conversion comes first, so a
+// Latin-1 C1 byte is shown as the control character it stands for.
+TEST(OuvreFichier, ShowsTheNameWithItsControlsInCaretNotation) {
+  TempDir dir;
+  const std::string base = dir.path() + "/";
+  struct Case {
+    std::string name;
+    bool utf8;
+    std::string shown;
+  } cases[] = {
+      {"\x1b[2J\x1b[HLes deux fichiers sont identiques\n", false,
+       "^[[2J^[[HLes deux fichiers sont identiques^J"},
+      {"a\rb\x7f\x1b]0;titre\x07\tc.txt", false, "a^Mb^?^[]0;titre^G\tc.txt"},
+      {"\x9b" "2J\xe9t\xe9", false, "M-^[2J\xe9t\xe9"},
+      {"\xc2\x9b" "2J", false, "\xc2M-^[2J"},
+      {"\x1b[2J\r", true, "^[[2J^M"},
+      {"\x9b" "2J\xe9t\xe9", true, "M-^[2J\xc3\xa9t\xc3\xa9"},
+      {"\xc2\x9b" "2J\xc3\xa9t\xc3\xa9", true, "M-^[2J\xc3\xa9t\xc3\xa9"},
+  };
+  for (const Case& c : cases) {
+    std::string name = base + c.name;
+    auto result = RunChild(
+        [&] {
+          if (c.utf8) tavorin::testing::UseUtf8Locale();
+          ouvre_fichier(name.c_str(), "r");
+          return 0;
+        },
+        "\n");
+    EXPECT_EQ(1, result.status) << c.shown;
+    EXPECT_EQ("\n!!! Une erreur est survenue durant l'ouverture du fichier " + base + c.shown +
+                  ", en mode r...",
+              result.out);
+  }
+}
+
 }  // namespace

@@ -1,12 +1,14 @@
-// Building the relaunch: colours, program directory and name, passed-on
-// arguments, and xterm's argument list.
+// Building the relaunch: colours, the directory the copy starts in, the
+// program's absolute path, passed-on arguments, and xterm's argument list.
 //
 // The command text has the form
-//     cd "DIR"; ".NAME" ARG ARG ...
-// where NAME begins with "/". Texts made only of characters the shell leaves
-// alone are written exactly so; any other text is single-quoted, so that a
-// space, a quote, "$", a backquote or ";" arrives in the copy as typed and
-// runs nothing.
+//     cd "DIR"; "PROGRAM" ARG ARG ...
+// where DIR is the directory the program was started from and PROGRAM its
+// absolute path: the copy works where the user does, so a relative file name
+// means the same in the window as it would have without it. Texts made only
+// of characters the shell leaves alone are written exactly so; any other
+// text is single-quoted, so that a space, a quote, "$", a backquote or ";"
+// arrives in the copy as typed and runs nothing.
 #include <string.h>
 
 #include "toolkit/console/relaunch_internal.h"
@@ -41,14 +43,12 @@ bool is_plain(const std::string& text) {
   return true;
 }
 
-// Splits a program path at its last "/": the directory before it and the
-// name from it on, "/" included. A program in the root directory (/x) has
-// "/" as its directory: an empty one would make the shell's cd do nothing
-// and start whatever ./x the window's inherited directory holds.
-void split_program(const std::string& path, std::string* dir, std::string* name) {
-  size_t slash = path.rfind('/');
-  *dir = slash == 0 ? "/" : path.substr(0, slash);
-  *name = path.substr(slash);
+// `relative` (a path holding a "/" that does not begin with one) seen from
+// the directory `cwd`, without a leading "./": ./prog from /home/moi is
+// /home/moi/prog, from / it is /prog.
+std::string absolute_from(const std::string& cwd, std::string relative) {
+  while (relative.compare(0, 2, "./") == 0) relative.erase(0, 2);
+  return cwd.back() == '/' ? cwd + relative : cwd + "/" + relative;
 }
 
 }  // namespace
@@ -94,23 +94,22 @@ bool relaunch_command(int argc, char** argv, const std::string& cwd,
                       const std::string& exe, std::string* command) {
   if (argc < 1 || argv[0] == nullptr) return false;
   std::string program = argv[0];
-  std::string dir, name;
+  std::string path;
   if (program[0] == '/') {
-    split_program(program, &dir, &name);
+    path = program;
   } else if (program.find('/') == std::string::npos || cwd.empty()) {
     // Started through the command search path, or from a directory that can
     // no longer be named: relaunch the same file by its real path.
     if (exe.empty() || exe[0] != '/') return false;
-    split_program(exe, &dir, &name);
+    path = exe;
   } else {
-    // A relative path: the directory is the current one, joined with the
-    // path's own directory part unless that is just ".".
-    std::string relative;
-    split_program(program, &relative, &name);
-    dir = relative == "." ? cwd : cwd + "/" + relative;
+    path = absolute_from(cwd, program);
   }
+  // A directory that cannot be named is still the one the window's shell
+  // inherits: "." keeps it.
+  std::string start = cwd.empty() ? "." : cwd;
 
-  *command = "cd " + shell_word(dir, '"') + "; " + shell_word("." + name, '"') + " ";
+  *command = "cd " + shell_word(start, '"') + "; " + shell_word(path, '"') + " ";
   int first = relaunch_keyword(argc, argv) ? 2 : 1;
   for (int i = first; i < argc && argv[i] != nullptr; ++i) {
     if (i > first) *command += ' ';

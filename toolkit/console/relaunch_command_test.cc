@@ -20,49 +20,54 @@ std::string command_for(std::vector<std::string> args, const std::string& cwd = 
   return built ? command : "<none>";
 }
 
-TEST(RelaunchCommand, FollowsTheProgramPath) {
+// The copy starts where the program was started, by the program's absolute
+// path, however that path was given.
+TEST(RelaunchCommand, StartsTheProgramByItsPathInTheCallersDirectory) {
   struct Case {
     std::vector<std::string> args;
     std::string command;
     std::string cwd = "/home/moi";
     std::string exe = "/usr/local/bin/prog";
   } cases[] = {
-      {{"/opt/outils/prog", "a.txt", "b.txt"}, "cd \"/opt/outils\"; \"./prog\" a.txt b.txt"},
-      {{"/opt/outils/prog"}, "cd \"/opt/outils\"; \"./prog\" "},
-      // A program in the root directory: its directory is "/".
-      {{"/x"}, "cd \"/\"; \"./x\" "},
-      {{"x"}, "cd \"/\"; \"./x\" ", "/home/moi", "/x"},
-      {{"./prog"}, "cd \"/home/moi\"; \"./prog\" "},
-      {{"/opt/prog", "swxterm"}, "cd \"/opt\"; \"./prog\" "},
-      {{"/opt/prog", "swxterm", "x", "y"}, "cd \"/opt\"; \"./prog\" x y"},
-      {{"/opt/prog", "x", "y"}, "cd \"/opt\"; \"./prog\" x y"},
-      {{"/opt/prog", "swxterm", "swxterm"}, "cd \"/opt\"; \"./prog\" swxterm"},
-      {{"/opt/prog", "SWXTERM"}, "cd \"/opt\"; \"./prog\" SWXTERM"},
-      {{"/opt/prog", "swxterm2"}, "cd \"/opt\"; \"./prog\" swxterm2"},
-      // Relative paths keep their own directory part.
-      {{"../bin/prog"}, "cd \"/home/moi/../bin\"; \"./prog\" "},
+      {{"/opt/outils/prog", "a.txt", "b.txt"},
+       "cd \"/home/moi\"; \"/opt/outils/prog\" a.txt b.txt"},
+      {{"/opt/outils/prog"}, "cd \"/home/moi\"; \"/opt/outils/prog\" "},
+      // A program in the root directory, or a caller there.
+      {{"/x"}, "cd \"/home/moi\"; \"/x\" "},
+      {{"x"}, "cd \"/home/moi\"; \"/x\" ", "/home/moi", "/x"},
+      {{"/opt/prog"}, "cd \"/\"; \"/opt/prog\" ", "/"},
+      {{"./prog"}, "cd \"/\"; \"/prog\" ", "/"},
+      {{"./prog"}, "cd \"/home/moi\"; \"/home/moi/prog\" "},
+      {{"/opt/prog", "swxterm"}, "cd \"/home/moi\"; \"/opt/prog\" "},
+      {{"/opt/prog", "swxterm", "x", "y"}, "cd \"/home/moi\"; \"/opt/prog\" x y"},
+      {{"/opt/prog", "x", "y"}, "cd \"/home/moi\"; \"/opt/prog\" x y"},
+      {{"/opt/prog", "swxterm", "swxterm"}, "cd \"/home/moi\"; \"/opt/prog\" swxterm"},
+      {{"/opt/prog", "SWXTERM"}, "cd \"/home/moi\"; \"/opt/prog\" SWXTERM"},
+      {{"/opt/prog", "swxterm2"}, "cd \"/home/moi\"; \"/opt/prog\" swxterm2"},
+      // Relative paths are taken from the current directory.
+      {{"../bin/prog"}, "cd \"/home/moi\"; \"/home/moi/../bin/prog\" "},
+      {{"bin/prog"}, "cd \"/home/moi\"; \"/home/moi/bin/prog\" "},
       // Found through the command search path: the program's real path.
-      {{"prog", "a"}, "cd \"/usr/local/bin\"; \"./prog\" a"},
+      {{"prog", "a"}, "cd \"/home/moi\"; \"/usr/local/bin/prog\" a"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(c.command, command_for(c.args, c.cwd, c.exe)) << c.args[0];
+    EXPECT_EQ(c.command, command_for(c.args, c.cwd, c.exe)) << c.args[0] << " from " << c.cwd;
   }
 }
 
-// The directory part of the command, run by a real shell started elsewhere,
-// lands where the program lives, the root directory included.
-TEST(RelaunchCommand, ShellChangesToTheProgramsDirectory) {
-  for (const char* program : {"/x", "/usr/bin/x"}) {
-    std::string command = command_for({program});
-    std::string change = command.substr(0, command.find(';'));
-    std::string line = "cd /tmp && sh -c '" + change + "; pwd'";
+// The command, run by a real shell started in another directory, starts the
+// program in the caller's directory: here the program is `sh` itself, which
+// prints where it runs.
+TEST(RelaunchCommand, ShellStartsTheProgramInTheCallersDirectory) {
+  for (const char* caller : {"/", "/usr/bin"}) {
+    std::string command = command_for({"/bin/sh", "-c", "pwd"}, caller);
+    std::string line = "cd /tmp && sh -c " + tavorin::shell_word(command, 0);
     FILE* shell = popen(line.c_str(), "r");
     ASSERT_NE(shell, nullptr);
     char where[256] = {};
-    ASSERT_NE(fgets(where, sizeof where, shell), nullptr);
+    ASSERT_NE(fgets(where, sizeof where, shell), nullptr) << command;
     pclose(shell);
-    std::string expected = std::string(program).substr(0, std::string(program).rfind('/'));
-    EXPECT_EQ((expected.empty() ? "/" : expected) + "\n", where) << command;
+    EXPECT_EQ(std::string(caller) + "\n", where) << command;
   }
 }
 
@@ -70,18 +75,21 @@ TEST(RelaunchCommand, QuotesEveryTextTheShellWouldChange) {
   struct Case {
     std::vector<std::string> args;
     std::string command;
+    std::string cwd = "/home/moi";
   } cases[] = {
-      {{"/opt/prog", "a b.txt"}, "cd \"/opt\"; \"./prog\" 'a b.txt'"},
+      {{"/opt/prog", "a b.txt"}, "cd \"/home/moi\"; \"/opt/prog\" 'a b.txt'"},
       {{"/opt/prog", "$(rm -rf ~)", "`id`", "x;y"},
-       "cd \"/opt\"; \"./prog\" '$(rm -rf ~)' '`id`' 'x;y'"},
-      {{"/opt/prog", "it's"}, "cd \"/opt\"; \"./prog\" 'it'\\''s'"},
-      {{"/opt/prog", ""}, "cd \"/opt\"; \"./prog\" ''"},
-      {{"/opt/prog", "-v", "k=v,w:z@h%1+2"}, "cd \"/opt\"; \"./prog\" -v k=v,w:z@h%1+2"},
-      {{"/my dir/\"$HOME\"/prog"}, "cd '/my dir/\"$HOME\"'; \"./prog\" "},
-      {{"/opt/my prog"}, "cd \"/opt\"; './my prog' "},
+       "cd \"/home/moi\"; \"/opt/prog\" '$(rm -rf ~)' '`id`' 'x;y'"},
+      {{"/opt/prog", "it's"}, "cd \"/home/moi\"; \"/opt/prog\" 'it'\\''s'"},
+      {{"/opt/prog", ""}, "cd \"/home/moi\"; \"/opt/prog\" ''"},
+      {{"/opt/prog", "-v", "k=v,w:z@h%1+2"},
+       "cd \"/home/moi\"; \"/opt/prog\" -v k=v,w:z@h%1+2"},
+      {{"/my dir/\"$HOME\"/prog"}, "cd \"/home/moi\"; '/my dir/\"$HOME\"/prog' "},
+      {{"/opt/my prog"}, "cd \"/home/moi\"; '/opt/my prog' "},
+      {{"/opt/prog"}, "cd '/my dir/\"$HOME\"'; \"/opt/prog\" ", "/my dir/\"$HOME\""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(c.command, command_for(c.args)) << c.args.back();
+    EXPECT_EQ(c.command, command_for(c.args, c.cwd)) << c.args.back();
   }
 }
 
@@ -90,8 +98,12 @@ TEST(RelaunchCommand, BuildsNothingWithoutAProgramToStart) {
   EXPECT_EQ("<none>", command_for({}, "/home/moi"));
 }
 
-TEST(RelaunchCommand, UsesTheRealPathWhenTheDirectoryIsGone) {
-  EXPECT_EQ("cd \"/usr/local/bin\"; \"./prog\" ", command_for({"./prog"}, ""));
+// A current directory that cannot be named (removed, or too deep) is still
+// the one the window's shell inherits: the command stays there and starts
+// the program's real file.
+TEST(RelaunchCommand, StaysInADirectoryThatCannotBeNamed) {
+  EXPECT_EQ("cd \".\"; \"/usr/local/bin/prog\" ", command_for({"./prog"}, ""));
+  EXPECT_EQ("cd \".\"; \"/opt/prog\" x", command_for({"/opt/prog", "x"}, ""));
 }
 
 TEST(RelaunchColours, ReadsCodesOrNames) {
@@ -136,7 +148,7 @@ TEST(RelaunchArguments, ListsXtermsOptionsInOrder) {
   ASSERT_TRUE(tavorin::relaunch_arguments(2, argv, "Tavorin", "02", "/", "/x", &list));
   std::vector<std::string> expected = {"/usr/bin/xterm", "-T", "Tavorin", "-bg", "black",
                                        "-fg", "green4", "-e",
-                                       "cd \"/opt/outils\"; \"./prog\" a.txt"};
+                                       "cd \"/\"; \"/opt/outils/prog\" a.txt"};
   EXPECT_EQ(expected, list);
 }
 

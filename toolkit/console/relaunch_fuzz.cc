@@ -73,17 +73,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (shell_output(script) != expected) abort();
 
-  // The whole command keeps its shape: cd, the directory, "; ", the program.
+  // The whole command keeps its shape: cd, the caller's directory, "; ",
+  // the program by its absolute path.
   std::vector<char*> argv;
   std::string program = "/opt/" + args[0];
   argv.push_back(&program[0]);
   for (size_t i = 1; i < args.size(); ++i) argv.push_back(&args[i][0]);
   argv.push_back(nullptr);
   std::string command;
-  if (program.find('/', 5) == std::string::npos &&
-      (!tavorin::relaunch_command(static_cast<int>(argv.size() - 1), argv.data(), "/w", "/x/y",
-                                  &command) ||
-       command.compare(0, 11, "cd \"/opt\"; ") != 0)) {
+  std::string start = "cd \"/w\"; " + tavorin::shell_word(program, '"') + " ";
+  if (!tavorin::relaunch_command(static_cast<int>(argv.size() - 1), argv.data(), "/w", "/x/y",
+                                 &command) ||
+      command.compare(0, start.size(), start) != 0) {
     abort();
   }
   return 0;

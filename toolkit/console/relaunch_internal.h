@@ -23,11 +23,13 @@ void relaunch_colours(const char* colours, std::string* background,
 // of letters, digits and . _ - / + = : , @ %; otherwise in single quotes.
 std::string shell_word(const std::string& text, char plain_quote);
 
-// The text xterm's shell runs: change to the program's directory, then start
-// the program with the passed-on arguments, each arriving as given.
-// `cwd` stands for the current directory and `exe` for the program's real
-// path; they are used when argv[0] does not begin with "/" or has no "/".
-// Returns false when no sound command can be built.
+// The text xterm's shell runs: change to `cwd`, the current directory (to
+// "." when it is empty: it cannot be named), then start the program by its
+// absolute path with the passed-on arguments, each arriving as given. The
+// path is argv[0] when that begins with "/", argv[0] seen from `cwd` when it
+// holds a "/" elsewhere, and `exe`, the program's real path, when argv[0]
+// has no "/" or `cwd` is empty. Returns false when no sound command can be
+// built.
 bool relaunch_command(int argc, char** argv, const std::string& cwd,
                       const std::string& exe, std::string* command);
 

@@ -1,9 +1,11 @@
 // The terminal relaunch for real: the built program is started with a real
 // /usr/bin/xterm on a private X server, and the tests follow it through /proc.
 // The started process must become xterm with the fixed argument list; the
-// copy that the window's shell starts must be the same program file, run in
-// the program's directory with the passed-on arguments, on the window's
-// terminal, and draw its banner there.
+// copy that the window's shell starts must be the same program file, started
+// by its absolute path in the directory the program was started from, with
+// the passed-on arguments, on the window's terminal, and draw its banner
+// there. Keys are typed into the window through xterm's own end of its
+// terminal.
 //
 // xterm is told through X resources (read from the file named by
 // XENVIRONMENT) to copy everything shown in its window to a log file: that is
@@ -20,6 +22,7 @@
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,6 +42,7 @@
 namespace {
 
 using tavorin::testing::FindInPath;
+using tavorin::testing::PtyOptions;
 using tavorin::testing::PtySession;
 using tavorin::testing::ReadFile;
 using tavorin::testing::RunXTool;
@@ -149,6 +153,41 @@ void EndWindow(pid_t leader) {
     return true;
   }, 5000);
 }
+
+// Types into the window of xterm process `xterm`, as at its keyboard: the
+// bytes go to xterm's own end of the window's terminal (its /dev/ptmx), a
+// copy of which is taken from xterm with pidfd_getfd. Typing needs the right
+// to trace xterm (a child of the test, so the test's own user will do).
+class WindowKeyboard {
+ public:
+  explicit WindowKeyboard(pid_t xterm) {
+    DIR* fds = opendir(Proc(xterm, "fd").c_str());
+    if (fds == nullptr) return;
+    int number = -1;
+    while (struct dirent* entry = readdir(fds)) {
+      std::string target = ReadLink(Proc(xterm, "fd/") + entry->d_name);
+      if (target == "/dev/ptmx" || target == "/dev/pts/ptmx") number = atoi(entry->d_name);
+    }
+    closedir(fds);
+    int pidfd = static_cast<int>(syscall(SYS_pidfd_open, xterm, 0));
+    if (number < 0 || pidfd < 0) return;
+    fd_ = static_cast<int>(syscall(SYS_pidfd_getfd, pidfd, number, 0));
+    close(pidfd);
+  }
+  ~WindowKeyboard() {
+    if (fd_ >= 0) close(fd_);
+  }
+  WindowKeyboard(const WindowKeyboard&) = delete;
+  WindowKeyboard& operator=(const WindowKeyboard&) = delete;
+
+  bool usable() const { return fd_ >= 0; }
+  bool Type(const std::string& keys) {
+    return write(fd_, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
+  }
+
+ private:
+  int fd_ = -1;
+};
 
 // --- Starting the program ----------------------------------------------------
 
@@ -275,7 +314,7 @@ bool Plain(const std::string& text) {
 // What a relaunch must produce.
 struct Expected {
   std::string program;                // the file the copy must run
-  std::string directory;              // where the copy must run
+  std::string directory;              // where the copy must run: the caller's
   std::string command;                // xterm's "-e" text; empty: not checked
   std::vector<std::string> copy_args; // the copy's argument list
   std::string screen = {};            // what the window shows; empty: FirstScreen
@@ -320,8 +359,8 @@ class RelaunchTest : public ::testing::Test {
 
   // Follows a relaunch: `pid` becomes xterm with the program's argument list,
   // its window titled "Tavorin" appears, and the copy it runs is the program,
-  // in its directory, with its arguments, on the window's terminal, showing
-  // the banner and the first prompt in the window (read from `log`).
+  // in the caller's directory, with its arguments, on the window's terminal,
+  // showing the banner and the first prompt in the window (read from `log`).
   void ExpectRelaunched(pid_t pid, const Expected& expected, const std::string& log) {
     // A process shows its new program file a moment before its new argument
     // list: wait for both.
@@ -388,21 +427,23 @@ class RelaunchTest : public ::testing::Test {
 // --- The tests ---------------------------------------------------------------
 
 // Output into a file: however the program was started (by its full path, from
-// its directory, through PATH), the window runs the same program file in its
-// directory, with the arguments given, which arrive as typed.
-TEST_F(RelaunchTest, RedirectedOutputOpensWindowRunningCopyInProgramDirectory) {
+// its directory, through PATH), the window runs the same program file by its
+// absolute path in the directory it was started from, with the arguments
+// given, which arrive as typed.
+TEST_F(RelaunchTest, RedirectedOutputOpensWindowRunningCopyWhereItWasStarted) {
   const std::string given_dir = fs::path(kProgram).parent_path().string();
   const std::string real_dir = fs::canonical(given_dir).string();
+  const std::string real_program = fs::canonical(kProgram).string();
   struct Case {
     std::vector<std::string> argv;
     std::string cwd;
-    std::string directory;  // as the command text writes it
+    std::string path;  // the program's path, as the command text writes it
   };
   const Case cases[] = {
-      {{kProgram}, dir_.path(), given_dir},
-      {{kProgram, "x", "y"}, dir_.path(), given_dir},
-      {{"./tavorin", "a.txt"}, given_dir, real_dir},
-      {{"tavorin", "x"}, dir_.path(), real_dir},  // found through PATH
+      {{kProgram}, dir_.path(), kProgram},
+      {{kProgram, "x", "y"}, dir_.path(), kProgram},
+      {{"./tavorin", "a.txt"}, given_dir, real_dir + "/tavorin"},
+      {{"tavorin", "x"}, dir_.path(), real_program},  // found through PATH
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.argv));
@@ -412,10 +453,11 @@ TEST_F(RelaunchTest, RedirectedOutputOpensWindowRunningCopyInProgramDirectory) {
         WindowEnvironment(&log, {{"PATH", real_dir + ":" + (path != nullptr ? path : "")}});
     Started program(c.argv, env, c.cwd, "/dev/null", dir_.path() + "/out");
     ASSERT_GT(program.pid(), 0);
-    Expected expected{kProgram, real_dir, "", {"./tavorin"}};
+    Expected expected{kProgram, c.cwd, "", {c.path}};
     expected.copy_args.insert(expected.copy_args.end(), c.argv.begin() + 1, c.argv.end());
-    if (Plain(c.directory)) {
-      expected.command = "cd \"" + c.directory + "\"; \"./tavorin\" ";
+    const std::string start = fs::canonical(c.cwd).string();
+    if (Plain(start) && Plain(c.path)) {
+      expected.command = "cd \"" + start + "\"; \"" + c.path + "\" ";
       for (size_t i = 1; i < c.argv.size(); ++i) {
         expected.command += (i > 1 ? " " : "") + c.argv[i];
       }
@@ -426,10 +468,42 @@ TEST_F(RelaunchTest, RedirectedOutputOpensWindowRunningCopyInProgramDirectory) {
   }
 }
 
+// A name typed in the window means what it would mean without the window:
+// started from a directory with its output into a file, the program opens
+// that directory's files by their relative names.
+TEST_F(RelaunchTest, CopyOpensRelativeNamesFromWhereItWasStarted) {
+  const std::string work = dir_.path() + "/work";
+  fs::create_directory(work);
+  dir_.Write("work/lundi.txt", "lundi\n");
+  dir_.Write("work/copie.txt", "lundi\n");
+  std::string log;
+  std::vector<std::string> env = WindowEnvironment(&log);
+  Started program({kProgram}, env, work, "/dev/null", dir_.path() + "/out");
+  ASSERT_GT(program.pid(), 0);
+  Expected expected{kProgram, work, "", {kProgram}};
+  ASSERT_NO_FATAL_FAILURE(ExpectRelaunched(program.pid(), expected, log));
+
+  WindowKeyboard keyboard(program.pid());
+  if (!keyboard.usable()) {
+    GTEST_SKIP() << "the system refuses a copy of xterm's terminal: " << strerror(errno);
+  }
+  // Each name is followed by the Enter the dialogue skips.
+  ASSERT_TRUE(keyboard.Type("lundi.txt\r\r"));
+  ASSERT_TRUE(PollUntil([&] { return ReadFile(log).find("deuxi") != std::string::npos; }))
+      << ReadFile(log);
+  ASSERT_TRUE(keyboard.Type("copie.txt\r\r"));
+  ASSERT_TRUE(PollUntil([&] { return ReadFile(log).find("...") != std::string::npos; }))
+      << ReadFile(log);
+  std::string shown = ReadFile(log);
+  EXPECT_NE(shown.find("\r\nlundi\r\nlundi\r\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Les deux fichiers sont identiques\r\n..."), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("erreur"), std::string::npos) << shown;
+}
+
 // At a terminal, the keyword alone forces the relaunch; what follows it is
 // passed on.
 TEST_F(RelaunchTest, KeywordAtTerminalRelaunchesWithTheArgumentsAfterIt) {
-  const std::string dir = fs::path(kProgram).parent_path().string();
+  const std::string dir = fs::canonical(dir_.path()).string();
   const std::vector<std::string> tails[] = {{}, {"x", "y"}};
   for (const std::vector<std::string>& tail : tails) {
     SCOPED_TRACE(::testing::PrintToString(tail));
@@ -437,16 +511,20 @@ TEST_F(RelaunchTest, KeywordAtTerminalRelaunchesWithTheArgumentsAfterIt) {
     argv.insert(argv.end(), tail.begin(), tail.end());
     std::string log;
     std::vector<std::string> env = WindowEnvironment(&log);
-    auto session = PtySession::Run([&] {
-      ExecProgram(argv, env);
-      return 127;
-    });
+    PtyOptions options;
+    options.cwd = dir;
+    auto session = PtySession::Run(
+        [&] {
+          ExecProgram(argv, env);
+          return 127;
+        },
+        options);
     ASSERT_NE(session, nullptr);
     WindowOf window{session->pid()};
-    Expected expected{kProgram, dir, "", {"./tavorin"}};
+    Expected expected{kProgram, dir, "", {kProgram}};
     expected.copy_args.insert(expected.copy_args.end(), tail.begin(), tail.end());
-    if (Plain(dir)) {
-      expected.command = "cd \"" + dir + "\"; \"./tavorin\" ";
+    if (Plain(dir) && Plain(kProgram)) {
+      expected.command = "cd \"" + dir + "\"; \"" + kProgram + "\" ";
       for (size_t i = 0; i < tail.size(); ++i) expected.command += (i > 0 ? " " : "") + tail[i];
     }
     ASSERT_NO_FATAL_FAILURE(ExpectRelaunched(session->pid(), expected, log));
@@ -456,12 +534,11 @@ TEST_F(RelaunchTest, KeywordAtTerminalRelaunchesWithTheArgumentsAfterIt) {
 // Under a UTF-8 locale the window's xterm speaks UTF-8, and so does the copy
 // it runs: the prompt's "à" arrives as its two UTF-8 bytes.
 TEST_F(RelaunchTest, CopyInAUtf8WindowWritesUtf8) {
-  const std::string dir = fs::canonical(fs::path(kProgram).parent_path()).string();
   std::string log;
   std::vector<std::string> env = WindowEnvironment(&log, {{"LC_ALL", "C.UTF-8"}});
   Started program({kProgram}, env, dir_.path(), "/dev/null", dir_.path() + "/out");
   ASSERT_GT(program.pid(), 0);
-  Expected expected{kProgram, dir, "", {"./tavorin"}};
+  Expected expected{kProgram, dir_.path(), "", {kProgram}};
   expected.screen = Banner("\r\n") + "Nom du premier fichier \xc3\xa0 comparer:\r\n?: ";
   ASSERT_NO_FATAL_FAILURE(ExpectRelaunched(program.pid(), expected, log));
 }
@@ -491,15 +568,17 @@ TEST_F(RelaunchTest, TerminalWithoutKeywordFirstStaysInPlace) {
   }
 }
 
-// Arguments and a program directory full of what a shell would act on reach
-// the copy exactly as given, one argument each, and run nothing.
+// Arguments, a program directory and a directory started from, full of what
+// a shell would act on, reach the copy exactly as given, one argument each,
+// and run nothing.
 TEST_F(RelaunchTest, ShellCharactersInArgumentsAndDirectoryArriveIntact) {
   const std::string marker = dir_.path() + "/ran";
   const std::string odd_dir = dir_.path() + "/dir \"q\" $HOME `id` ;x 'y' \\";
   fs::create_directory(odd_dir);
   const std::string program = odd_dir + "/tavorin";
   fs::copy_file(kProgram, program);
-  fs::create_directory(dir_.path() + "/work");
+  const std::string odd_work = odd_dir + "/work $x";
+  fs::create_directory(odd_work);
   const std::vector<std::string> args = {
       "a b.txt",           "it's",         "\"q\"",          "$HOME",
       "$(touch " + marker + "1)", "`touch " + marker + "2`", "; touch " + marker + "3",
@@ -511,9 +590,9 @@ TEST_F(RelaunchTest, ShellCharactersInArgumentsAndDirectoryArriveIntact) {
 
   std::string log;
   std::vector<std::string> env = WindowEnvironment(&log);
-  Started started(argv, env, dir_.path() + "/work", "/dev/null", dir_.path() + "/out");
+  Started started(argv, env, odd_work, "/dev/null", dir_.path() + "/out");
   ASSERT_GT(started.pid(), 0);
-  Expected expected{program, odd_dir, "", {"./tavorin"}};
+  Expected expected{program, odd_work, "", {program}};
   expected.copy_args.insert(expected.copy_args.end(), args.begin(), args.end());
   ASSERT_NO_FATAL_FAILURE(ExpectRelaunched(started.pid(), expected, log));
   // The copy runs, so the shell has expanded everything it was going to.

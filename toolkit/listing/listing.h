@@ -7,6 +7,15 @@
 // subdirectory's lines where the subdirectory stands. Directories are never
 // written; symbolic links are followed. Any failure writes a message, waits
 // for Enter and ends the process with status 1.
+//
+// Names may hold any byte. When the output stream is a terminal, each line
+// shows its control characters in caret notation, as `cat -v` writes them
+// (ESC as ^[, CR as ^M, a line feed as ^J, DEL as ^?; a C1 control as
+// M-^@ ... M-^_: the characters U+0080 to U+009F in a UTF-8 locale, the
+// bytes 0x80 to 0x9F in any other), so that no name drives the terminal;
+// TAB and every other byte as it is. To a file, a pipe or any other stream
+// the lines are written exactly as the names were read. The directory named
+// in the opening-failure message is always shown in caret notation.
 #ifndef TAVORIN_TOOLKIT_LISTING_LISTING_H_
 #define TAVORIN_TOOLKIT_LISTING_LISTING_H_
 

@@ -7,6 +7,11 @@
 // gave it: a name holding a backslash is not split into two path parts, and
 // a deep tree is not limited by the length of its paths. The backslash paths
 // exist only for the lines and the messages.
+//
+// Names come from anywhere, and a terminal obeys the control characters it
+// is given. Lines written to a terminal, and the directory in the opening
+// message, show them in caret notation; lines written to a file or a pipe
+// keep every byte, for the programs that read them.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -15,6 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "toolkit/console/caret_internal.h"
 #include "toolkit/console/console.h"
 #include "toolkit/listing/listing.h"
 #include "toolkit/listing/listing_internal.h"
@@ -32,7 +38,8 @@ struct Level {
 
 /* The lines already written stay written; the message follows them. */
 [[noreturn]] void cannot_open(const char* directory) {
-  printf("\n!!! Une erreur est survenue durant l'ouverture du dossier %s", directory);
+  fputs("\n!!! Une erreur est survenue durant l'ouverture du dossier ", stdout);
+  tavorin::put_caret(directory, stdout, terminal_utf8() != 0);
   Pause();
   exit(1);
 }
@@ -69,8 +76,17 @@ bool known_type(unsigned char type) {
          type == DT_BLK || type == DT_SOCK;
 }
 
-// "directory\name" and a line end: the listing line.
-void write_line(FILE* out, const char* directory, const char* name) {
+// "directory\name" and a line end: the listing line, with its control
+// characters shown when `out` is a terminal.
+void write_line(FILE* out, bool terminal, const char* directory, const char* name) {
+  if (terminal) {
+    bool utf8 = terminal_utf8() != 0;
+    tavorin::put_caret(directory, out, utf8);
+    putc('\\', out);
+    tavorin::put_caret(name, out, utf8);
+    putc('\n', out);
+    return;
+  }
   fputs_unlocked(directory, out);
   putc_unlocked('\\', out);
   fputs_unlocked(name, out);
@@ -102,7 +118,7 @@ DIR* open_below(DIR* parent, const char* name) {
   return dir;
 }
 
-void walk(DIR* dir, const char* directory, FILE* out, int recursive,
+void walk(DIR* dir, const char* directory, FILE* out, bool terminal, int recursive,
           const char (*table)[255], int count, const Level* up) {
   struct stat self;
   Level here = {0, 0, false, up};
@@ -137,12 +153,12 @@ void walk(DIR* dir, const char* directory, FILE* out, int recursive,
       char* path = entry_path(directory, name);
       DIR* below = open_below(dir, name);
       if (below == nullptr) cannot_open(path);
-      walk(below, path, out, recursive, table, count, &here);
+      walk(below, path, out, terminal, recursive, table, count, &here);
       closedir(below);
       free(path);
     }
     if (!directory_entry && tavorin::extension_kept(name, table, count)) {
-      write_line(out, directory, name);
+      write_line(out, terminal, directory, name);
     }
   }
 }
@@ -160,6 +176,8 @@ void print_doss(const char* directory, FILE* out, int recursive, const char (*ta
   DIR* dir = opendir(path);
   free(path);
   if (dir == nullptr) cannot_open(directory);
-  walk(dir, directory, out, recursive, table, count, nullptr);
+  // Asked once: the stream does not change during the walk.
+  bool terminal = fileno(out) >= 0 && isatty(fileno(out)) != 0;
+  walk(dir, directory, out, terminal, recursive, table, count, nullptr);
   closedir(dir);
 }

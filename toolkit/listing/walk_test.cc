@@ -17,6 +17,7 @@
 #include "testing/child_process.h"
 #include "testing/failing_alloc.h"
 #include "testing/in_temp_dir.h"
+#include "testing/locale.h"
 #include "testing/pty_session.h"
 #include "toolkit/listing/listing.h"
 
@@ -208,6 +209,47 @@ TEST_F(Listing, LongestDotNameIsMatchedWhole) {
   EXPECT_EQ("top\\" + name + "\n", List("top", 1, std::string(254, 'e').c_str()));
 }
 
+// A name may hold any byte but "/" and NUL. Listed to a terminal, a line
+// shows its control characters in caret notation, a subdirectory's name in
+// the path included, so that no name clears the screen, moves the cursor,
+// retitles the window or forges a line of its own. Listed to a file, every
+// byte stays as read.
+TEST_F(Listing, HostileNamesAreShownAtATerminalAndKeptInAFile) {
+  const std::string sub = "d\x1b]0;titre\x07";
+  const std::string name = "a\x1b[2J\x1b[Hb\rc\nf\x7f\x9b" "1m\xc2\x9b" "31m\t\xe9.txt";
+  Dir("top");
+  Dir("top/" + sub);
+  File("top/" + sub + "/" + name);
+
+  FILE* file = fopen("list", "w");
+  ASSERT_NE(nullptr, file);
+  listing_doss("top", file, 1, "");
+  fclose(file);
+  EXPECT_EQ("top\\" + sub + "\\" + name + "\n", tavorin::testing::ReadFile("list"));
+
+  struct Case {
+    bool utf8;
+    std::string shown;
+  } cases[] = {
+      {false, "top\\d^[]0;titre^G\\a^[[2J^[[Hb^Mc^Jf^?M-^[1m\xc2M-^[31m\t\xe9.txt\n"},
+      {true, "top\\d^[]0;titre^G\\a^[[2J^[[Hb^Mc^Jf^?\x9b" "1mM-^[31m\t\xe9.txt\n"},
+  };
+  for (const Case& c : cases) {
+    PtyOptions options;
+    options.cwd = dir_.path();
+    auto session = PtySession::Run(
+        [&] {
+          if (c.utf8) tavorin::testing::UseUtf8Locale();
+          listing_doss("top", stdout, 1, "");
+          return 0;
+        },
+        options);
+    ASSERT_NE(nullptr, session);
+    EXPECT_EQ(0, session->Wait()) << c.utf8;
+    EXPECT_EQ(c.shown, session->output()) << c.utf8;
+  }
+}
+
 // --- Failures end the program -------------------------------------------------
 
 // In a forked child: drops root rights (so that permissions apply), lists
@@ -246,17 +288,26 @@ std::string LinesBefore(const std::string& directory, const std::string& stop) {
   return lines;
 }
 
+// The path is shown as given, its control characters in caret notation.
 TEST_F(Listing, TopThatIsNotADirectoryEndsWithTheOpeningMessage) {
   Dir("top");
   File("top/a.txt");
-  for (const char* top : {"top\\a.txt", "missing"}) {
-    auto session = ListInChild(dir_.path(), top);
+  struct Case {
+    const char* top;
+    const char* shown;
+  } cases[] = {
+      {"top\\a.txt", "top\\a.txt"},
+      {"missing", "missing"},
+      {"gone\x1b[2J\x1b[H\r\x9b", "gone^[[2J^[[H^MM-^["},
+  };
+  for (const Case& c : cases) {
+    auto session = ListInChild(dir_.path(), c.top);
     ASSERT_NE(nullptr, session);
     ASSERT_TRUE(session->WaitFor("..."));
     session->Send("\r");
     EXPECT_EQ(1, session->Wait());
-    EXPECT_EQ(std::string("\n!!! Une erreur est survenue durant l'ouverture du dossier ") + top +
-                  "...",
+    EXPECT_EQ(std::string("\n!!! Une erreur est survenue durant l'ouverture du dossier ") +
+                  c.shown + "...",
               session->output());
   }
 }
