@@ -87,6 +87,13 @@ char* getsdyn(char* unused);
 // Opens the file (backslashes read as slashes) or, when that fails or the
 // name is a directory, writes a message, pauses and ends with status 1.
 FILE* ouvre_fichier(const char* name, const char* mode);
+// Opens the file as ouvre_fichier does (backslashes read as slashes, a
+// directory refused), but never writes, pauses or ends the process: returns
+// the stream, or a null pointer with errno set: EISDIR for a directory,
+// ENAMETOOLONG for a name longer than 254 characters, EINVAL for a null
+// name or mode, fopen's own otherwise (ENOENT, EACCES...). The caller's name
+// is not changed; the caller closes the stream.
+FILE* ouvre_fichier_statut(const char* name, const char* mode);
 // Writes a small drawing with a signature, then pauses.
 void Fuck(void);
 
