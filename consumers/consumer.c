@@ -1,7 +1,8 @@
 /* A C program outside the Tavorin tree that links the installed toolkit with
-   the C compiler: it calls one routine of each subsystem and reads the
-   globals, prints what each returned and exits 0 when every answer is the
-   expected one. */
+   the C compiler: it calls one routine of each subsystem and the calls that
+   report instead of ending the process, reads the globals, prints what each
+   returned and exits 0 when every answer is the expected one. */
+#include <errno.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
   int positions[INDEX_CH_MAX];
   const char* recalled;
   float value;
+  int column;
+  FILE* stream;
   char drive[2];
 
   inttochar(-42, number);
@@ -34,10 +37,20 @@ int main(int argc, char** argv) {
   printf("calc: 1+2*3 = %g\n", (double)value);
   failures += value != 7.0f;
 
+  /* The reporting calls: a status instead of a message, a pause or an exit. */
+  failures += calc_evalue("12345678", &value, &column) != CALC_OK || value != 12345678.0f;
+  failures += calc_evalue("2*(3+)", &value, &column) != CALC_STATUT_OPERANDE || column != 5;
+  printf("calc: 2*(3+) fails at column %d\n", column);
+  stream = ouvre_fichier_statut("absent\\fichier.txt", "r");
+  printf("console: absent\\fichier.txt %s\n", stream == NULL && errno == ENOENT ? "ENOENT" : "?");
+  failures += stream != NULL || errno != ENOENT;
+  failures += listing_doss_statut("absent", stdout, 1, "") != -1 || errno != ENOENT;
+
   /* The listing of the directory given as first argument, its .txt files. */
   if (argc > 1) {
     printf("listing:\n");
     listing_doss(argv[1], stdout, 1, "*.txt");
+    failures += listing_doss_statut(argv[1], stdout, 0, "*.txt") != 0;
   }
 
   Disk_system(drive);

@@ -36,4 +36,19 @@ ChildResult RunChild(const std::function<int()>& body, std::string_view input) {
   return result;
 }
 
+ReportResult RunWithoutInput(const std::function<std::string()>& body) {
+  ReportResult result;
+  int report = MemoryFile({});
+  static_cast<ChildResult&>(result) = RunChild([&] {
+    close(0);
+    std::string text = body();
+    bool touched = feof(stdin) != 0 || ferror(stdin) != 0;
+    if (write(report, text.data(), text.size()) != static_cast<ssize_t>(text.size())) return 2;
+    return touched ? 1 : 0;
+  });
+  result.report = ReadAll(report);
+  close(report);
+  return result;
+}
+
 }  // namespace tavorin::testing

@@ -24,6 +24,16 @@ struct ChildResult {
 // exactly `input`, then end of input.
 ChildResult RunChild(const std::function<int()>& body, std::string_view input = {});
 
+// For calls that must never read the keyboard: runs `body` in a forked child
+// whose standard input is closed, with standard output and error captured.
+// The text `body` returns comes back in `report`. The status is 0 when
+// standard input shows neither end nor error afterwards, 1 when something
+// tried to read it.
+struct ReportResult : ChildResult {
+  std::string report;
+};
+ReportResult RunWithoutInput(const std::function<std::string()>& body);
+
 }  // namespace tavorin::testing
 
 #endif  // TAVORIN_TESTING_CHILD_PROCESS_H_

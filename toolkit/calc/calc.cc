@@ -41,29 +41,29 @@ void symbol_text(const char* at, char* shown) {
   shown[length] = '\0';
 }
 
-// Writes the message of `fault`, pauses, and gives the error result. `symbol`
-// is the character concerned and `text` the expression it was found in; the
-// counts are those of "(" and ")".
-float fail(Fault fault, const char* text, char symbol, int opened, int closed) {
-  switch (fault) {
+// Writes the message of the evaluation's fault, pauses, and gives the error
+// result. `text` is the expression the fault was placed in.
+float fail(const Evaluation& e, const char* text) {
+  switch (e.fault) {
     case kUnknownSymbol: {
       // Every byte from 0x80 up is unrecognised, so such a symbol is the
       // first of them in the text.
-      char shown[5] = {symbol, '\0'};
-      const char* at = strchr(text, symbol);
-      if (static_cast<unsigned char>(symbol) >= 0x80 && at != nullptr) symbol_text(at, shown);
+      char shown[5] = {e.place.symbol, '\0'};
+      if (static_cast<unsigned char>(e.place.symbol) >= 0x80 && e.place.offset >= 0) {
+        symbol_text(text + e.place.offset, shown);
+      }
       write_message("Erreur: le symbole %s n'est pas reconnu", shown);
       break;
     }
     case kUnbalanced:
-      write_message("Erreur: %d parenth\xe8ses ouvertes, %d parenth\xe8ses fermees", opened,
-                    closed);
+      write_message("Erreur: %d parenth\xe8ses ouvertes, %d parenth\xe8ses fermees", e.opened,
+                    e.closed);
       break;
     case kOutOfOrder:
       write_message("Erreur: parenth\xe8ses dans le mauvais ordre");
       break;
     case kMissingOperand:
-      write_message("Erreur: l'op\xe9rateur %c n'a pas d'op\xe9rande", symbol);
+      write_message("Erreur: l'op\xe9rateur %c n'a pas d'op\xe9rande", e.place.symbol);
       break;
     case kTooLong:
       write_message("Erreur: l'expression d\xe9passe %d caract\xe8res", kMaxChars);
@@ -72,6 +72,7 @@ float fail(Fault fault, const char* text, char symbol, int opened, int closed) {
       puts("Erreur: Division par 0 !!!");
       break;
     case kNoFault:
+    case kEmpty:
       break;
   }
   Pause();
@@ -80,30 +81,21 @@ float fail(Fault fault, const char* text, char symbol, int opened, int closed) {
 
 }  // namespace
 
+/* The steps themselves are shared with calc_evalue (evaluate.cc), so that
+   both give the same value, bit for bit; this call adds the typed input, the
+   messages with their pause and the reserved results. */
 float interpret_calc(const char* text) {
-  // The working copy: one line. A longer text is refused rather than cut, so
-  // that no part of an expression is silently lost.
-  char copy[kMaxChars + 1];
-
   // An empty text: the user types the expression (a q or Q there ends the
   // program). Otherwise the given text, cut at its last line end.
   bool typed = text[0] == '\0';
   const char* source = typed ? nomajloc_interpret_calc(chfunc) : text;
-  if (strnlen(source, kMaxChars + 1) > kMaxChars) return fail(kTooLong, "", '\0', 0, 0);
-  strcpy(copy, source);
-  if (!typed) Efface_n(copy);
 
-  // Nothing to evaluate: the empty-expression result, silently.
-  if (copy[0] == '\0') return CALC_VIDE;
-
-  // Tokenise (an unknown character stops here), check that the parentheses
-  // pair up, then reduce; the first fault met ends the call.
-  Table table;
-  char symbol = '\0';
-  Fault fault = tokenise(copy, &table, &symbol);
-  if (fault == kNoFault) fault = check_parentheses(table);
-  if (fault == kNoFault) fault = reduce(&table, &symbol);
-  if (fault != kNoFault) return fail(fault, copy, symbol, table.open_count, table.close_count);
-  // The result: the first non-zero slot, else the last slot.
-  return take_result(table);
+  // A text longer than a line is refused rather than cut, so that no part
+  // of an expression is silently lost. Nothing to evaluate gives the
+  // empty-expression result, silently. Otherwise the first fault met
+  // (tokenising, then the parentheses, then the reduction) ends the call.
+  Evaluation e = evaluate(source, !typed);
+  if (e.fault == kEmpty) return CALC_VIDE;
+  if (e.fault != kNoFault) return fail(e, source);
+  return e.value;
 }

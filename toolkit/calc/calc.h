@@ -39,6 +39,10 @@
 // and an invalid operation a NaN, without a message.
 //
 // Not reentrant: the typed path writes chfunc and the input history.
+//
+// calc_evalue is the same evaluator for a text the program did not type (a
+// formula from a file, a cell): it reports instead of writing, pausing or
+// reading the keyboard, and every value is a value.
 #ifndef TAVORIN_TOOLKIT_CALC_CALC_H_
 #define TAVORIN_TOOLKIT_CALC_CALC_H_
 
@@ -52,6 +56,39 @@ extern "C" {
 #endif
 
 float interpret_calc(const char* text);
+
+// What calc_evalue reports.
+enum {
+  CALC_OK = 0,              // *value is the result, whatever it is (12345678
+                            // and 1111111 included)
+  CALC_STATUT_VIDE,         // nothing to evaluate: the text is empty once
+                            // cut at its last line end
+  CALC_STATUT_SYMBOLE,      // an unrecognised character
+  CALC_STATUT_PARENTHESES,  // the counts of "(" and ")" differ
+  CALC_STATUT_ORDRE,        // a ")" before any "(" it could close
+  CALC_STATUT_OPERANDE,     // an operator lacks a value on one side
+  CALC_STATUT_LONGUEUR,     // longer than 254 characters (its line end counts)
+  CALC_STATUT_DIVISION,     // a divisor is zero
+  CALC_STATUT_DEBORDEMENT   // the result is infinite or not a number
+};
+
+// Evaluates `text` with the reading rules and arithmetic of interpret_calc,
+// giving the same value bit for bit, and returns one of the statuses above.
+// It never writes, pauses, reads the keyboard or ends the process, and uses
+// neither chfunc nor the history. The text is cut at its last line end as
+// interpret_calc cuts it; an empty text (or a null pointer) is
+// CALC_STATUT_VIDE: nothing is typed. On CALC_OK the result is stored in
+// *value; on any other status *value is left as it was. When `column` is
+// not null, *column is the 1-based position in `text` of the character at
+// fault (the unrecognised character, the operator without an operand, the
+// ")" out of order, the "/" whose divisor is zero), or 0 when there is none
+// (success, emptiness, counts, length, overflow). The first fault met
+// decides, in the order of interpret_calc's messages: the characters, then
+// the parentheses, then the operations from the innermost group out.
+// Either pointer may be null. Example:
+//   float v; int col;
+//   calc_evalue("2*(3+)", &v, &col)  gives CALC_STATUT_OPERANDE, col 5.
+int calc_evalue(const char* text, float* value, int* column);
 
 #ifdef __cplusplus
 }  // extern "C"

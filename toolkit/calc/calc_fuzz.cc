@@ -1,4 +1,5 @@
-// Fuzzes interpret_calc with arbitrary given texts, against a reference.
+// Fuzzes interpret_calc and calc_evalue with arbitrary given texts, against a
+// reference.
 //
 // Standard input is /dev/null, so every pause returns at once; standard
 // output is a memory file, read back after each call. Every text is also
@@ -8,7 +9,9 @@
 // every step. The result must be the model's bit for bit (any NaN matches
 // any NaN), and what is written must be the model's message and the pause
 // mark, or nothing. An empty text would start the line editor, so the typed
-// path is left to the terminal tests.
+// path is left to the terminal tests. calc_evalue is checked against the
+// same model: the status and column of the model's outcome, the same value
+// on success, and nothing written.
 #include <fcntl.h>
 #include <math.h>
 #include <stdarg.h>
@@ -35,9 +38,12 @@ struct Slot {
   float value;
 };
 
+// What interpret_calc gives and writes, and what calc_evalue reports.
 struct Outcome {
   float value;
   std::string message;  // empty when nothing is written
+  int status;
+  int column;
 };
 
 std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
@@ -50,11 +56,20 @@ std::string format(const char* pattern, ...) {
   return buffer;
 }
 
-Outcome error(const std::string& message) { return {CALC_ERREUR, message + "..."}; }
+// `column` is 1-based, 0 for none.
+Outcome error(int status, int column, const std::string& message) {
+  return {CALC_ERREUR, message + "...", status, column};
+}
 
-Outcome missing_operand(char op) {
+Outcome missing_operand(char op, int column) {
   char e = accchar(static_cast<char>(0xE9));
-  return error(format("Erreur: l'op%crateur %c n'a pas d'op%crande", e, op, e));
+  return error(CALC_STATUT_OPERANDE, column,
+               format("Erreur: l'op%crateur %c n'a pas d'op%crande", e, op, e));
+}
+
+// A value written with no word: reported as overflow when not finite.
+Outcome value_of(float value) {
+  return {value, "", isfinite(value) ? CALC_OK : CALC_STATUT_DEBORDEMENT, 0};
 }
 
 // A number's value: the longest prefix of digits, one "." and digits, read
@@ -85,13 +100,15 @@ Outcome model(const std::string& text) {
   if (text.size() > 254) {
     char acute = accchar(static_cast<char>(0xE9));
     char grave = accchar(static_cast<char>(0xE8));
-    return error(format("Erreur: l'expression d%cpasse 254 caract%cres", acute, grave));
+    return error(CALC_STATUT_LONGUEUR, 0,
+                 format("Erreur: l'expression d%cpasse 254 caract%cres", acute, grave));
   }
   std::string copy = text.substr(0, text.rfind('\n'));
-  if (copy.empty()) return {CALC_VIDE, ""};
+  if (copy.empty()) return {CALC_VIDE, "", CALC_STATUT_VIDE, 0};
 
-  // Slots in text order.
+  // Slots in text order, and the column of each slot's character.
   std::vector<Slot> slots;
+  std::vector<int> column;
   bool after_number = false;
   bool negation = false;
   for (size_t i = 0; i < copy.size();) {
@@ -103,18 +120,22 @@ Outcome model(const std::string& text) {
       if (negation) value = -value;
       negation = false;
       slots.push_back({'0', value});
+      column.push_back(static_cast<int>(i) + 1);
       after_number = true;
       i = end;
     } else if (c == '-' && !after_number) {
       slots.push_back({'#', 0.0f});
+      column.push_back(static_cast<int>(i) + 1);
       negation = true;
       ++i;
     } else if (strchr("()*/+-", c) != nullptr) {
       slots.push_back({c, 0.0f});
+      column.push_back(static_cast<int>(i) + 1);
       after_number = false;
       ++i;
     } else {
-      return error(format("Erreur: le symbole %c n'est pas reconnu", c));
+      return error(CALC_STATUT_SYMBOLE, static_cast<int>(i) + 1,
+                   format("Erreur: le symbole %c n'est pas reconnu", c));
     }
   }
 
@@ -127,14 +148,16 @@ Outcome model(const std::string& text) {
   }
   if (opened != closed) {
     char e = accchar(static_cast<char>(0xE8));
-    return error(format("Erreur: %d parenth%cses ouvertes, %d parenth%cses fermees", opened, e,
+    return error(CALC_STATUT_PARENTHESES, 0,
+                 format("Erreur: %d parenth%cses ouvertes, %d parenth%cses fermees", opened, e,
                         closed, e));
   }
   int depth = 0;
-  for (const Slot& slot : slots) {
-    depth += slot.kind == '(' ? 1 : slot.kind == ')' ? -1 : 0;
+  for (size_t i = 0; i < slots.size(); ++i) {
+    depth += slots[i].kind == '(' ? 1 : slots[i].kind == ')' ? -1 : 0;
     if (depth < 0) {
-      return error(format("Erreur: parenth%cses dans le mauvais ordre",
+      return error(CALC_STATUT_ORDRE, column[i],
+                   format("Erreur: parenth%cses dans le mauvais ordre",
                           accchar(static_cast<char>(0xE8))));
     }
   }
@@ -166,12 +189,15 @@ Outcome model(const std::string& text) {
       if (op.kind != '*' && op.kind != '/') continue;
       int left = nearest_live(slots, i, -1, low, high);
       int right = nearest_live(slots, i, +1, low, high);
-      if (left < 0 || right < 0) return missing_operand(op.kind);
+      if (left < 0 || right < 0) return missing_operand(op.kind, column[static_cast<size_t>(i)]);
       float a = slots[static_cast<size_t>(left)].value;
       float b = slots[static_cast<size_t>(right)].value;
       kill(&slots[static_cast<size_t>(left)]);
       kill(&slots[static_cast<size_t>(right)]);
-      if (op.kind == '/' && b == 0.0f) return error("Erreur: Division par 0 !!!\n");
+      if (op.kind == '/' && b == 0.0f) {
+        return error(CALC_STATUT_DIVISION, column[static_cast<size_t>(i)],
+                     "Erreur: Division par 0 !!!\n");
+      }
       op = {'0', op.kind == '*' ? a * b : a / b};
     }
 
@@ -195,15 +221,15 @@ Outcome model(const std::string& text) {
     }
     for (int i = low + 1; i < high; ++i) {
       char kind = slots[static_cast<size_t>(i)].kind;
-      if (kind == '+' || kind == '-') return missing_operand(kind);
+      if (kind == '+' || kind == '-') return missing_operand(kind, column[static_cast<size_t>(i)]);
     }
   }
 
   // The first slot that is not zero (a NaN counts), else the last slot.
   for (const Slot& slot : slots) {
-    if (slot.value != 0.0f) return {slot.value, ""};
+    if (slot.value != 0.0f) return value_of(slot.value);
   }
-  return {slots.back().value, ""};
+  return value_of(slots.back().value);
 }
 
 bool same_bits(float a, float b) {
@@ -250,6 +276,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             text.c_str(), static_cast<double>(value), static_cast<double>(value),
             written.c_str(), static_cast<double>(expected.value),
             static_cast<double>(expected.value), expected.message.c_str());
+    abort();
+  }
+
+  // calc_evalue: the model's status and column, the same value on success,
+  // the value untouched otherwise, and nothing written.
+  const float untouched = -7.5f;
+  float reported = untouched;
+  int column = -1;
+  int status = calc_evalue(text.c_str(), &reported, &column);
+  float wanted = expected.status == CALC_OK ? expected.value : untouched;
+  written = take_output();
+  if (status != expected.status || column != expected.column || !same_bits(wanted, reported) ||
+      !written.empty()) {
+    fprintf(stderr, "text \"%s\": calc_evalue %d column %d value %a wrote \"%s\", model %d "
+            "column %d value %a\n", text.c_str(), status, column,
+            static_cast<double>(reported), written.c_str(), expected.status, expected.column,
+            static_cast<double>(wanted));
     abort();
   }
   return 0;

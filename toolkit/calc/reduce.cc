@@ -41,7 +41,7 @@ void remove_entry(int* list, int* count, int index) {
 
 // Products and quotients of the range, in text order. Each takes the nearest
 // live slot on either side within the range.
-Fault products(Table* table, int left, int right, char* symbol) {
+Fault products(Table* table, int left, int right, Place* place) {
   for (int i = 0; i < table->op_count; ++i) {
     int at = table->ops[i];
     if (at == -1 || at <= left || at >= right) continue;
@@ -50,7 +50,7 @@ Fault products(Table* table, int left, int right, char* symbol) {
     int a = nearest_live(*table, at - 1, left, -1);
     int b = nearest_live(*table, at + 1, right, +1);
     if (a == -1 || b == -1) {
-      *symbol = op;
+      *place = {op, table->offset[at]};
       return kMissingOperand;
     }
     float x = table->value[a];
@@ -58,7 +58,10 @@ Fault products(Table* table, int left, int right, char* symbol) {
     kill(table, a);
     kill(table, b);
     // Zero of either sign stops the evaluation; nothing done so far counts.
-    if (op == '/' && y == 0.0f) return kDivisionByZero;
+    if (op == '/' && y == 0.0f) {
+      *place = {op, table->offset[at]};
+      return kDivisionByZero;
+    }
     table->kind[at] = kValue;
     table->value[at] = op == '*' ? x * y : x / y;
   }
@@ -69,7 +72,7 @@ Fault products(Table* table, int left, int right, char* symbol) {
 // leftmost "+" or "-", wherever it stands. Two values with no such slot left
 // are both dropped. A "+" or "-" still there once fewer than two values
 // remain has nothing to work on.
-Fault sums(Table* table, int left, int right, char* symbol) {
+Fault sums(Table* table, int left, int right, Place* place) {
   for (;;) {
     int a = nearest_live(*table, left + 1, right, +1);
     int b = a == -1 ? -1 : nearest_live(*table, a + 1, right, +1);
@@ -85,7 +88,7 @@ Fault sums(Table* table, int left, int right, char* symbol) {
   }
   int stray = first_additive(*table, left, right);
   if (stray != -1) {
-    *symbol = table->kind[stray];
+    *place = {table->kind[stray], table->offset[stray]};
     return kMissingOperand;
   }
   return kNoFault;
@@ -93,7 +96,7 @@ Fault sums(Table* table, int left, int right, char* symbol) {
 
 }  // namespace
 
-Fault check_parentheses(const Table& table) {
+Fault check_parentheses(const Table& table, Place* place) {
   // The counts are compared first: their message tells the user both.
   if (table.open_count != table.close_count) return kUnbalanced;
   // With equal counts, pairing each ")" with the nearest unpaired "(" to its
@@ -101,12 +104,15 @@ Fault check_parentheses(const Table& table) {
   int depth = 0;
   for (int at = 0; at < table.n; ++at) {
     if (table.kind[at] == '(') ++depth;
-    if (table.kind[at] == ')' && --depth < 0) return kOutOfOrder;
+    if (table.kind[at] == ')' && --depth < 0) {
+      *place = {')', table.offset[at]};
+      return kOutOfOrder;
+    }
   }
   return kNoFault;
 }
 
-Fault reduce(Table* table, char* symbol) {
+Fault reduce(Table* table, Place* place) {
   for (;;) {
     // The range: while groups remain, the one closed by the leftmost unpaired
     // ")" with the nearest unpaired "(" before it, both slots dying; then the
@@ -119,15 +125,18 @@ Fault reduce(Table* table, char* symbol) {
       int j = table->open_count - 1;
       while (j >= 0 && table->open[j] > right) --j;
       // check_parentheses guarantees a "(" before every ")".
-      if (j < 0) return kOutOfOrder;
+      if (j < 0) {
+        *place = {')', table->offset[right]};
+        return kOutOfOrder;
+      }
       left = table->open[j];
       kill(table, left);
       kill(table, right);
       remove_entry(table->open, &table->open_count, j);
       remove_entry(table->close, &table->close_count, 0);
     }
-    Fault fault = products(table, left, right, symbol);
-    if (fault == kNoFault) fault = sums(table, left, right, symbol);
+    Fault fault = products(table, left, right, place);
+    if (fault == kNoFault) fault = sums(table, left, right, place);
     if (fault != kNoFault || last) return fault;
   }
 }

@@ -10,15 +10,16 @@ namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-int add_slot(Table* table, char kind, float value) {
+int add_slot(Table* table, char kind, float value, int offset) {
   table->kind[table->n] = kind;
   table->value[table->n] = value;
+  table->offset[table->n] = offset;
   return table->n++;
 }
 
 }  // namespace
 
-Fault tokenise(const char* text, Table* table, char* symbol) {
+Fault tokenise(const char* text, Table* table, Place* place) {
   memset(table, 0, sizeof *table);
   bool after_number = false;
   bool negation_pending = false;
@@ -28,6 +29,7 @@ Fault tokenise(const char* text, Table* table, char* symbol) {
     // keeps the table in bounds whatever it is handed.
     if (table->n == kMaxSlots) return kTooLong;
     char c = *p;
+    int offset = static_cast<int>(p - text);
 
     // A digit starts a number: the longest run of digits and ".", of which
     // atof reads digits, one "." and digits (1.2.3 is 1.2, 7. is 7). The run
@@ -46,7 +48,7 @@ Fault tokenise(const char* text, Table* table, char* symbol) {
         value = -value;
         negation_pending = false;
       }
-      add_slot(table, kValue, value);
+      add_slot(table, kValue, value, offset);
       after_number = true;
       p += length;
       continue;
@@ -56,14 +58,14 @@ Fault tokenise(const char* text, Table* table, char* symbol) {
     // sign: a dead slot, and the next number read is negated. Signs in a row
     // do not cancel.
     if (c == '-' && !after_number) {
-      add_slot(table, kDead, 0.0f);
+      add_slot(table, kDead, 0.0f, offset);
       negation_pending = true;
       ++p;
       continue;
     }
 
     // Any other character is a symbol. A pending negation stays pending.
-    int at = add_slot(table, c, 0.0f);
+    int at = add_slot(table, c, 0.0f, offset);
     after_number = false;
     switch (c) {
       case '(':
@@ -81,7 +83,7 @@ Fault tokenise(const char* text, Table* table, char* symbol) {
         break;
       default:
         // Nothing after the first unknown character is looked at.
-        *symbol = c;
+        *place = {c, offset};
         return kUnknownSymbol;
     }
     ++p;

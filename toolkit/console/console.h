@@ -8,7 +8,20 @@
 // program may buffer its output fully.
 //
 // Fatal failures write a message, pause (until Enter) and end the process
-// with status 1. None of these routines is reentrant: they share chfunc and ER.
+// with status 1; ouvre_fichier_statut opens a file without ending anything.
+// None of these routines is reentrant: they share chfunc and ER.
+//
+// Writing French texts in C: store them as Latin-1 bytes (a source file in
+// Latin-1, or escapes: é is \xe9, è \xe8, à \xe0) and write them through
+// the hook (putsacc, or acc into a buffer for printf), which turns them into
+// UTF-8 on a UTF-8 terminal; a UTF-8 literal comes out right only there. A
+// hex escape takes every hex digit that follows, so "Entr\xe9e" holds one
+// escape \xe9e, out of a char's range (the compiler warns, the text is
+// wrong): split the literal after the escape, "Entr\xe9" "e". The hook can
+// double a text:
+// give acc a destination of 2 * strlen(source) + 1 bytes; putsacc writes at
+// most 254 bytes of its text, and a formatted message with accents is best
+// composed whole (snprintf into a line buffer) and then passed to putsacc.
 #ifndef TAVORIN_TOOLKIT_CONSOLE_CONSOLE_H_
 #define TAVORIN_TOOLKIT_CONSOLE_CONSOLE_H_
 
@@ -79,10 +92,20 @@ void Erreur(int type);
 int fpurge(FILE* stream);
 // Reads one line of standard input into `buffer` (at most size - 1
 // characters, the line end kept when it fits), then discards input up to and
-// including the next line end. At end of input the buffer is left as it was.
+// including the next line end. When the line fitted, what is discarded is
+// the whole next line: at a terminal the user presses Enter twice and what
+// is typed on the second line is lost. When it did not fit, only the rest
+// of the long line is discarded. At end of input the buffer is left as it
+// was. From the input "un\ndeux\ntrois\nquatre\n", two calls with the size
+// 255 return "un\n" and "trois\n" (deux and quatre are discarded); with the
+// size 3 they return "un" and "de" (the line end, then "ux\n", discarded).
 char* getsfix(char* buffer, int size);
-// Discards input up to the next line end, then reads one line of any length
-// into a new heap text (the line end is not stored); the caller frees it.
+// Discards input up to and including the next line end first, then reads
+// one line of any length into a new heap text (the line end is not stored);
+// the caller frees it. The line discarded first is a whole line: at a
+// terminal with nothing typed ahead, the user's first line is lost and the
+// second one is returned. From the input "un\ndeux\ntrois\nquatre\n", two
+// calls return "deux" and "quatre".
 char* getsdyn(char* unused);
 // Opens the file (backslashes read as slashes) or, when that fails or the
 // name is a directory, writes a message, pauses and ends with status 1. The
@@ -91,6 +114,13 @@ char* getsdyn(char* unused);
 // ^M, a line feed as ^J, DEL as ^?, a C1 control as M-^@ ... M-^_), so that
 // no name can drive the terminal; TAB and every other character as it is.
 FILE* ouvre_fichier(const char* name, const char* mode);
+// Opens the file as ouvre_fichier does (backslashes read as slashes, a
+// directory refused), but never writes, pauses or ends the process: returns
+// the stream, or a null pointer with errno set: EISDIR for a directory,
+// ENAMETOOLONG for a name longer than 254 characters, EINVAL for a null
+// name or mode, fopen's own otherwise (ENOENT, EACCES...). The caller's name
+// is not changed; the caller closes the stream.
+FILE* ouvre_fichier_statut(const char* name, const char* mode);
 // Writes a small drawing with a signature, then pauses.
 void Fuck(void);
 

@@ -1,4 +1,5 @@
-// Opening a file, or stopping the program with a message.
+// Opening a file: or stopping the program with a message (ouvre_fichier), or
+// reporting through errno (ouvre_fichier_statut).
 #include <errno.h>
 #include <stdlib.h>
 #include <string.h>
@@ -17,6 +18,24 @@ bool is_directory(FILE* stream) {
   return fstat(fileno(stream), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+/* `path` is the caller's name copied, made writable: it is read as a path
+   (backslashes become slashes, in place) and opened. A directory is refused
+   with EISDIR; any other failure keeps fopen's errno. */
+FILE* open_copy(char* path, const char* mode) {
+  invers_acc(path);
+  changeslash(path);
+  FILE* stream = fopen(path, mode);
+  if (stream != nullptr && is_directory(stream)) {
+    fclose(stream);
+    stream = nullptr;
+    errno = EISDIR;
+  }
+  return stream;
+}
+
+// Longest name ouvre_fichier_statut takes: one line buffer.
+const size_t kNameMax = 254;
+
 }  // namespace
 
 /* The name is copied so that backslashes can become slashes without touching
@@ -27,15 +46,8 @@ FILE* ouvre_fichier(const char* name, const char* mode) {
   ER = path;
   Erreur(1);
   memcpy(path, name, length + 1);
-  invers_acc(path);
-  changeslash(path);
 
-  FILE* stream = fopen(path, mode);
-  if (stream != nullptr && is_directory(stream)) {
-    fclose(stream);
-    stream = nullptr;
-    errno = EISDIR;
-  }
+  FILE* stream = open_copy(path, mode);
   if (stream != nullptr) {
     free(path);
     return stream;
@@ -50,4 +62,22 @@ FILE* ouvre_fichier(const char* name, const char* mode) {
   free(path);
   Pause();
   exit(1);
+}
+
+/* The same opening with nothing written and nothing ended: the copy is a
+   line buffer on the stack, so that no allocation can fail, and a name too
+   long for it is refused rather than cut. */
+FILE* ouvre_fichier_statut(const char* name, const char* mode) {
+  if (name == nullptr || mode == nullptr) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  size_t length = strnlen(name, kNameMax + 1);
+  if (length > kNameMax) {
+    errno = ENAMETOOLONG;
+    return nullptr;
+  }
+  char path[kNameMax + 1];
+  memcpy(path, name, length + 1);
+  return open_copy(path, mode);
 }

@@ -1,7 +1,12 @@
+#include <errno.h>
+#include <grp.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "gtest/gtest.h"
 #include "testing/child_process.h"
@@ -12,6 +17,7 @@
 namespace {
 
 using tavorin::testing::RunChild;
+using tavorin::testing::RunWithoutInput;
 using tavorin::testing::TempDir;
 
 TEST(OuvreFichier, OpensAPathWrittenWithBackslashes) {
@@ -139,6 +145,97 @@ TEST(OuvreFichier, ShowsTheNameWithItsControlsInCaretNotation) {
                   ", en mode r...",
               result.out);
   }
+}
+
+// --- Opening that reports -----------------------------------------------------
+
+struct Opening {
+  std::string name;
+  const char* mode;
+};
+
+// Opens each name through ouvre_fichier_statut in a child with standard
+// input closed, dropping root rights first when `unprivileged`; gives, per
+// name, "ok " and the file's first line, or the errno's name. Nothing may
+// be written or read.
+std::vector<std::string> OpenEach(const std::vector<Opening>& openings,
+                                  bool unprivileged = false) {
+  auto result = RunWithoutInput([&] {
+    if (unprivileged && geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+      return std::string("cannot drop root rights");
+    }
+    std::string report;
+    for (const Opening& o : openings) {
+      errno = 0;
+      FILE* stream = ouvre_fichier_statut(o.name.c_str(), o.mode);
+      if (stream == nullptr) {
+        report += std::string(strerrorname_np(errno) ? strerrorname_np(errno) : "no errno") + "\n";
+        continue;
+      }
+      char line[64] = "";
+      if (fgets(line, sizeof line, stream) == nullptr) line[0] = '\0';
+      fclose(stream);
+      report += "ok " + std::string(line, strcspn(line, "\n")) + "\n";
+    }
+    return report;
+  });
+  EXPECT_EQ(0, result.status) << "standard input was read";
+  EXPECT_EQ("", result.out);
+  EXPECT_EQ("", result.err);
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; (end = result.report.find('\n', at)) != std::string::npos;
+       at = end + 1) {
+    lines.push_back(result.report.substr(at, end - at));
+  }
+  EXPECT_EQ(openings.size(), lines.size()) << result.report;
+  return lines;
+}
+
+TEST(OuvreFichierStatut, OpensOrReportsWhy) {
+  TempDir dir;
+  const std::string base = dir.path();
+  dir.Write("notes.txt", "contenu\n");
+  ASSERT_LT(base.size() + 20, 254u);
+  struct Case {
+    const char* why;
+    Opening opening;
+    std::string expected;
+  } cases[] = {
+      {"backslashes read as slashes", {base + "\\notes.txt", "r"}, "ok contenu"},
+      {"created for writing", {base + "\\nouveau.txt", "w"}, "ok "},
+      {"missing, typed with backslashes", {base + "\\absent\\x.txt", "r"}, "ENOENT"},
+      {"empty name", {"", "r"}, "ENOENT"},
+      {"a directory", {base, "r"}, "EISDIR"},
+      {"a directory with its separator", {base + "\\", "r"}, "EISDIR"},
+      {"a directory for writing", {base, "w"}, "EISDIR"},
+      {"a file taken for a directory", {base + "/notes.txt/x", "r"}, "ENOTDIR"},
+      {"254 characters: tried", {std::string(254, 'n'), "r"}, "ENOENT"},
+      {"255 characters: too long", {std::string(255, 'n'), "r"}, "ENAMETOOLONG"},
+      {"far too long", {std::string(5000, 'n'), "w"}, "ENAMETOOLONG"},
+      {"an invalid mode", {base + "/notes.txt", "z"}, "EINVAL"},
+  };
+  std::vector<Opening> openings;
+  for (const Case& c : cases) openings.push_back(c.opening);
+  std::vector<std::string> got = OpenEach(openings);
+  ASSERT_EQ(std::size(cases), got.size());
+  for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(cases[i].expected, got[i]) << cases[i].why;
+  EXPECT_EQ("", tavorin::testing::ReadFile(base + "/nouveau.txt"));
+  struct stat st;
+  EXPECT_NE(0, stat((base + "\\nouveau.txt").c_str(), &st)) << "the name was not converted";
+}
+
+// Permissions apply to an unprivileged user only: the child drops root
+// rights when it has them.
+TEST(OuvreFichierStatut, ReportsAFileThatCannotBeRead) {
+  TempDir dir;
+  ASSERT_EQ(0, chmod(dir.path().c_str(), 0711));
+  std::string secret = dir.Write("secret.txt", "x\n");
+  std::string open = dir.Write("open.txt", "lisible\n");
+  ASSERT_EQ(0, chmod(secret.c_str(), 0));
+  ASSERT_EQ(0, chmod(open.c_str(), 0644));
+  std::vector<std::string> got = OpenEach({{secret, "r"}, {open, "r"}, {secret, "w"}}, true);
+  EXPECT_EQ((std::vector<std::string>{"EACCES", "ok lisible", "EACCES"}), got);
 }
 
 }  // namespace

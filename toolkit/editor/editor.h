@@ -1,5 +1,7 @@
 // The filtered line editor: raw key reading, the ten-line input history, the
-// line editor with its AZERTY key filter, and the six ready-made line entries.
+// line editor with its AZERTY key filter, and the ready-made entries, one per
+// profile: chiffre_lettre (a whole number, profile 1) and the five line
+// entries nomajloc_des to nomajloc_gestion_combattant (profiles 2 to 6).
 //
 // The editor reads a French AZERTY keyboard, each key whole, as terminals
 // send it: Enter is 13, Backspace is 0x7F, and an escape sequence is read to

@@ -90,7 +90,7 @@ void lance_disposition(int signal_recu, const struct sigaction& programme, sigin
    through siglongjmp, nothing of the reading remains behind. When the
    handler returns or the process continues, the reading takes the signals
    and raw mode back, recording the dispositions as the program now has them. */
-extern "C" void restaure_terminal(int signal_recu, siginfo_t* info, void* contexte) {
+void restaure_terminal(int signal_recu, siginfo_t* info, void* contexte) {
   int errno_avant = errno;
   sig_atomic_t lecture = lecture_en_cours;
   struct sigaction programme = {};

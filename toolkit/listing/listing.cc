@@ -1,5 +1,7 @@
-// The listing's entry point: the caller's extension list made into a table,
-// then the walk.
+// The listing's entry points: the caller's extension list made into a table,
+// then the walk, which ends the program on a failure (listing_doss) or skips
+// it and reports the first (listing_doss_statut).
+#include <errno.h>
 #include <stdlib.h>
 
 #include "toolkit/console/console.h"
@@ -19,4 +21,26 @@ void listing_doss(const char* directory, FILE* out, int recursive, const char* e
     exit(1);
   }
   print_doss(directory, out, recursive, table, count);
+}
+
+/* The same table and the same lines; nothing is written but the lines, and
+   nothing ends the process. A write error on `out` during the walk counts as
+   a failure too, or lines could be lost with success reported. */
+int listing_doss_statut(const char* directory, FILE* out, int recursive, const char* extensions) {
+  if (directory == nullptr || out == nullptr) {
+    errno = EINVAL;
+    return -1;
+  }
+  char table[tavorin::kExtensionTableRows][255];
+  int count = tavorin::extension_table(extensions != nullptr ? extensions : "", table);
+  if (count < 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  bool failing_before = ferror(out) != 0;
+  int error = tavorin::walk_reporting(directory, out, recursive, table, count);
+  if (error == 0 && !failing_before && ferror(out) != 0) error = EIO;
+  if (error == 0) return 0;
+  errno = error;
+  return -1;
 }

@@ -5,8 +5,9 @@
 // given with backslashes is opened with slashes; the lines keep the
 // backslashes. Entries come in the order the directory yields them, a
 // subdirectory's lines where the subdirectory stands. Directories are never
-// written; symbolic links are followed. Any failure writes a message, waits
-// for Enter and ends the process with status 1.
+// written; symbolic links are followed. For listing_doss, any failure writes
+// a message, waits for Enter and ends the process with status 1;
+// listing_doss_statut skips what fails and reports it instead.
 //
 // Names may hold any byte. When the output stream is a terminal, each line
 // shows its control characters in caret notation, as `cat -v` writes them
@@ -32,6 +33,19 @@ extern "C" {
 // keeps every file. A list longer than 254 characters is refused with a
 // message (pause, status 1) before anything is listed.
 void listing_doss(const char* directory, FILE* out, int recursive, const char* extensions);
+
+// Writes the same lines as listing_doss for everything it can read, and
+// never writes anything else, pauses or ends the process. A subdirectory
+// that cannot be opened (or read to its end), or an entry whose status
+// cannot be read, is skipped and the walk goes on. Returns 0 when nothing
+// failed, else -1 with errno set to the first failure's: a top directory
+// that is missing or cannot be opened lists nothing (ENOENT, EACCES,
+// ENOTDIR...); an extension list longer than 254 characters, or a null
+// `directory` or `out`, is EINVAL before anything is listed; no memory is
+// ENOMEM; a write error on `out` during the walk is EIO. `out` is written to
+// but neither flushed nor closed: flush it and check it to know that every
+// line arrived.
+int listing_doss_statut(const char* directory, FILE* out, int recursive, const char* extensions);
 
 // The walker behind listing_doss. `table` holds `count` extensions without
 // their dot, compared byte for byte with the text after a name's last ".";

@@ -1,7 +1,10 @@
 // The extension filter of the listing, apart from the walk, so that tests
-// and the fuzz target can drive it without a directory tree.
+// and the fuzz target can drive it without a directory tree; and the walk
+// that reports its failures.
 #ifndef TAVORIN_TOOLKIT_LISTING_LISTING_INTERNAL_H_
 #define TAVORIN_TOOLKIT_LISTING_LISTING_INTERNAL_H_
+
+#include <stdio.h>
 
 namespace tavorin {
 
@@ -18,6 +21,12 @@ int extension_table(const char* list, char (*table)[255]);
 // otherwise only when the name holds a "." and the text after its last "."
 // equals one of the first `count` rows.
 bool extension_kept(const char* name, const char (*table)[255], int count);
+
+// The walk of print_doss for listing_doss_statut: the same lines, but a
+// failure is skipped instead of ending the program. Returns the errno of the
+// first failure, or 0 when nothing failed.
+int walk_reporting(const char* directory, FILE* out, int recursive, const char (*table)[255],
+                   int count);
 
 }  // namespace tavorin
 

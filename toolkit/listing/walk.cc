@@ -8,6 +8,11 @@
 // a deep tree is not limited by the length of its paths. The backslash paths
 // exist only for the lines and the messages.
 //
+// A failure (a directory that cannot be opened or read to its end, an entry
+// whose status cannot be read, no memory) either ends the program with its
+// message, for listing_doss, or, for listing_doss_statut, is noted and
+// skipped: the walk goes on with the next entry, as find does.
+//
 // Names come from anywhere, and a terminal obeys the control characters it
 // is given. Lines written to a terminal, and the directory in the opening
 // message, show them in caret notation; lines written to a file or a pipe
@@ -26,6 +31,24 @@
 #include "toolkit/listing/listing_internal.h"
 
 namespace {
+
+// What every level of the walk shares: where the lines go, the filter, and
+// how a failure is met. `first_error` is the errno of the first failure
+// noted when `report` is set. `terminal` is asked once: the stream does not
+// change during the walk.
+struct Walk {
+  FILE* out;
+  bool terminal;
+  int recursive;
+  const char (*table)[255];
+  int count;
+  bool report;
+  int first_error;
+};
+
+void note(Walk* walk, int error) {
+  if (walk->first_error == 0) walk->first_error = error;
+}
 
 // A directory being walked, and the ones above it: a link that leads back to
 // one of them is not entered again, or the walk would never end.
@@ -54,19 +77,31 @@ struct Level {
   exit(1);
 }
 
+// What an entry is, links followed.
+enum Kind { kOther, kDirectory, kUnknown };
+
 // Whether `name` in `dir` is a directory, links followed, with its status in
 // `st`. A link whose target is missing, or that leads round in a loop, has
 // no such status: it counts as an entry that is not a directory, like any
-// file (and `st` is left unset). Every other failure ends the program.
-bool is_directory_or_exit(DIR* dir, const char* name, struct stat* st) {
-  if (fstatat(dirfd(dir), name, st, 0) == 0) return S_ISDIR(st->st_mode);
+// file (and `st` is left unset). Every other failure ends the program, or is
+// noted, and the entry is then kUnknown.
+Kind query(Walk* walk, DIR* dir, const char* name, struct stat* st) {
+  if (fstatat(dirfd(dir), name, st, 0) == 0) return S_ISDIR(st->st_mode) ? kDirectory : kOther;
   int error = errno;
   struct stat link;
   if ((error == ENOENT || error == ELOOP) &&
       fstatat(dirfd(dir), name, &link, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(link.st_mode)) {
-    return false;
+    return kOther;
   }
-  status_failed(error);
+  if (!walk->report) status_failed(error);
+  note(walk, error);
+  return kUnknown;
+}
+
+/* A directory that cannot be opened, or fails half-way through. */
+void directory_failed(Walk* walk, const char* directory, int error) {
+  if (!walk->report) cannot_open(directory);
+  note(walk, error);
 }
 
 // Types the directory stream reports with certainty; a link's type is that
@@ -100,10 +135,15 @@ bool on_the_way_down(const struct stat& st, const Level* level) {
   return false;
 }
 
-// "directory\name" on the heap, checked through ER.
-char* entry_path(const char* directory, const char* name) {
+// "directory\name" on the heap, checked through ER; when the walk reports,
+// a null pointer with ENOMEM noted.
+char* entry_path(Walk* walk, const char* directory, const char* name) {
   size_t size = strlen(directory) + strlen(name) + 2;
   char* path = static_cast<char*>(malloc(size));
+  if (walk->report && path == nullptr) {
+    note(walk, ENOMEM);
+    return nullptr;
+  }
   ER = path;
   Erreur(1);
   snprintf(path, size, "%s\\%s", directory, name);
@@ -118,8 +158,9 @@ DIR* open_below(DIR* parent, const char* name) {
   return dir;
 }
 
-void walk(DIR* dir, const char* directory, FILE* out, bool terminal, int recursive,
-          const char (*table)[255], int count, const Level* up) {
+void descend(Walk* walk, DIR* dir, const char* directory, const char* name, const Level* here);
+
+void walk_directory(Walk* walk, DIR* dir, const char* directory, const Level* up) {
   struct stat self;
   Level here = {0, 0, false, up};
   if (fstat(dirfd(dir), &self) == 0) here = {self.st_dev, self.st_ino, true, up};
@@ -131,53 +172,92 @@ void walk(DIR* dir, const char* directory, FILE* out, bool terminal, int recursi
     if (entry == nullptr) {
       // A directory that fails half-way through would otherwise look
       // shorter than it is.
-      if (errno != 0) cannot_open(directory);
+      if (errno != 0) directory_failed(walk, directory, errno);
       return;
     }
     const char* name = entry->d_name;
     if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) continue;
 
-    // The first entry of a directory is always queried: that is where a
+    // Entries are queried until one query succeeds: that is where a
     // directory whose entries cannot be reached shows it. After it, the
     // type the directory stream reports is trusted, except for links and
     // unknown types, which are queried (links are followed).
     // `queried` is filled only when the type is not trusted, and read only
     // then: a directory the stream reports is no link, so it cannot lead
-    // back up the tree.
+    // back up the tree. An entry that cannot be examined is skipped.
     struct stat queried;
     bool trusted = queried_one && known_type(entry->d_type);
-    bool directory_entry =
-        trusted ? entry->d_type == DT_DIR : is_directory_or_exit(dir, name, &queried);
+    Kind kind = trusted ? (entry->d_type == DT_DIR ? kDirectory : kOther)
+                        : query(walk, dir, name, &queried);
+    if (kind == kUnknown) continue;
     queried_one = true;
-    if (directory_entry && recursive != 0 && (trusted || !on_the_way_down(queried, &here))) {
-      char* path = entry_path(directory, name);
-      DIR* below = open_below(dir, name);
-      if (below == nullptr) cannot_open(path);
-      walk(below, path, out, terminal, recursive, table, count, &here);
-      closedir(below);
-      free(path);
+    bool directory_entry = kind == kDirectory;
+    if (directory_entry && walk->recursive != 0 &&
+        (trusted || !on_the_way_down(queried, &here))) {
+      descend(walk, dir, directory, name, &here);
     }
-    if (!directory_entry && tavorin::extension_kept(name, table, count)) {
-      write_line(out, terminal, directory, name);
+    if (!directory_entry && tavorin::extension_kept(name, walk->table, walk->count)) {
+      write_line(walk->out, walk->terminal, directory, name);
     }
   }
+}
+
+/* Walks the subdirectory `name` of `dir` where it stands. */
+void descend(Walk* walk, DIR* dir, const char* directory, const char* name, const Level* here) {
+  char* path = entry_path(walk, directory, name);
+  if (path == nullptr) return;
+  DIR* below = open_below(dir, name);
+  if (below == nullptr) {
+    directory_failed(walk, path, errno);
+  } else {
+    walk_directory(walk, below, path, here);
+    closedir(below);
+  }
+  free(path);
+}
+
+/* Only the top path is converted and opened by name. */
+void walk_top(Walk* walk, const char* directory) {
+  size_t size = strlen(directory) + 1;
+  char* path = static_cast<char*>(malloc(size));
+  if (walk->report && path == nullptr) {
+    note(walk, ENOMEM);
+    return;
+  }
+  ER = path;
+  Erreur(1);
+  memcpy(path, directory, size);
+  changeslash(path);
+  DIR* dir = opendir(path);
+  int error = errno;
+  free(path);
+  if (dir == nullptr) {
+    directory_failed(walk, directory, error);
+    return;
+  }
+  walk_directory(walk, dir, directory, nullptr);
+  closedir(dir);
+}
+
+bool is_terminal(FILE* out) {
+  return out != nullptr && fileno(out) >= 0 && isatty(fileno(out)) != 0;
 }
 
 }  // namespace
 
 void print_doss(const char* directory, FILE* out, int recursive, const char (*table)[255],
                 int count) {
-  size_t size = strlen(directory) + 1;
-  char* path = static_cast<char*>(malloc(size));
-  ER = path;
-  Erreur(1);
-  memcpy(path, directory, size);
-  changeslash(path);
-  DIR* dir = opendir(path);
-  free(path);
-  if (dir == nullptr) cannot_open(directory);
-  // Asked once: the stream does not change during the walk.
-  bool terminal = fileno(out) >= 0 && isatty(fileno(out)) != 0;
-  walk(dir, directory, out, terminal, recursive, table, count, nullptr);
-  closedir(dir);
+  Walk walk = {out, is_terminal(out), recursive, table, count, false, 0};
+  walk_top(&walk, directory);
 }
+
+namespace tavorin {
+
+int walk_reporting(const char* directory, FILE* out, int recursive, const char (*table)[255],
+                   int count) {
+  Walk walk = {out, is_terminal(out), recursive, table, count, true, 0};
+  walk_top(&walk, directory);
+  return walk.first_error;
+}
+
+}  // namespace tavorin

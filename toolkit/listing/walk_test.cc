@@ -27,6 +27,7 @@ using tavorin::testing::FailAllocationAfter;
 using tavorin::testing::PtyOptions;
 using tavorin::testing::PtySession;
 using tavorin::testing::RunChild;
+using tavorin::testing::RunWithoutInput;
 using tavorin::testing::TempDir;
 
 // The names of a directory in the order its stream yields them.
@@ -380,6 +381,155 @@ TEST_F(Listing, AllocationFailureEndsWithTheMemoryMessage) {
     EXPECT_EQ(c.out, result.out) << c.where;
     EXPECT_EQ("malloc: Cannot allocate memory\n", result.err) << c.where;
   }
+}
+
+// --- The listing that reports -------------------------------------------------
+
+struct Reported {
+  int result = 0;
+  std::string error;  // errno's name after a failure
+  std::string lines;
+  std::string written;  // on standard output and error: must stay empty
+};
+
+// listing_doss_statut in a child with standard input closed, unprivileged
+// when `unprivileged` (the working directory `cwd` made searchable for that
+// user), its lines gathered through `out` and every call made with the
+// given allocation failure armed (`fail_after`, -1 for none).
+Reported ListReporting(const char* directory, int recursive, const char* extensions,
+                       bool unprivileged = false, int fail_after = -1) {
+  if (unprivileged) {
+    EXPECT_EQ(0, chmod(".", 0711));
+  }
+  auto result = RunWithoutInput([&] {
+    if (unprivileged && geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+      return std::string("cannot drop root rights");
+    }
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&text, &size);
+    fputc('-', out);  // the stream's own buffer, made before any failure is armed
+    fflush(out);
+    FailAllocationAfter(fail_after);
+    errno = 0;
+    int returned = listing_doss_statut(directory, out, recursive, extensions);
+    int error = errno;
+    FailAllocationAfter(-1);
+    fclose(out);
+    const char* name = returned == 0 ? "" : strerrorname_np(error);
+    return std::to_string(returned) + " " + (name != nullptr ? name : "?") + "\n" +
+           std::string(text + 1, size - 1);
+  });
+  EXPECT_EQ(0, result.status) << "standard input was read";
+  Reported r;
+  size_t space = result.report.find(' ');
+  size_t end = result.report.find('\n');
+  if (space == std::string::npos || end == std::string::npos) {
+    ADD_FAILURE() << result.report;
+    return r;
+  }
+  r.result = std::stoi(result.report.substr(0, space));
+  r.error = result.report.substr(space + 1, end - space - 1);
+  r.lines = result.report.substr(end + 1);
+  r.written = result.out + result.err;
+  return r;
+}
+
+// Where nothing fails, the lines are listing_doss's, byte for byte.
+TEST_F(Listing, ReportingListingWritesTheSameLines) {
+  ExampleTree();
+  Link("sub", "top/link");
+  for (const char* extensions : {"*.txt", "txt:", ""}) {
+    for (int recursive : {0, 1}) {
+      Reported r = ListReporting("top", recursive, extensions);
+      EXPECT_EQ(0, r.result) << r.error;
+      EXPECT_EQ(List("top", recursive, extensions), r.lines) << extensions << " " << recursive;
+      EXPECT_EQ("", r.written);
+    }
+  }
+}
+
+// A subdirectory that cannot be opened, or whose entries cannot be
+// examined, is skipped; everything else is listed, and the first failure
+// is reported.
+TEST_F(Listing, ReportingListingSkipsWhatItCannotReadAndGoesOn) {
+  Dir("top");
+  File("top/a.txt");
+  Dir("top/sub");
+  File("top/sub/b.txt");
+  Dir("top/sub/locked");
+  File("top/sub/locked/never.txt");
+  Dir("top/blind");  // readable, not searchable: its names, but no status
+  File("top/blind/unseen.txt");
+  File("top/z.txt");
+  ASSERT_EQ(0, chmod("top/sub/locked", 0));
+  ASSERT_EQ(0, chmod("top/blind", 0444));
+  Reported r = ListReporting("top", 1, "", true);
+  EXPECT_EQ(-1, r.result);
+  EXPECT_EQ("EACCES", r.error);
+  EXPECT_EQ(Sorted({"top\\a.txt", "top\\sub\\b.txt", "top\\z.txt"}), Sorted(Lines(r.lines)));
+  EXPECT_EQ("", r.written);
+}
+
+TEST_F(Listing, ReportingListingRefusesBeforeListingAnything) {
+  ExampleTree();
+  File("file");
+  struct Case {
+    const char* why;
+    const char* directory;
+    std::string extensions;
+    const char* error;
+  } cases[] = {
+      {"a missing top", "missing", "", "ENOENT"},
+      {"a missing top, with backslashes", "top\\missing", "", "ENOENT"},
+      {"a top that is a file", "file", "", "ENOTDIR"},
+      {"an extension list of 255 characters", "top", std::string(255, 't'), "EINVAL"},
+      {"a null top", nullptr, "", "EINVAL"},
+  };
+  for (const Case& c : cases) {
+    Reported r = ListReporting(c.directory, 1, c.extensions.c_str());
+    EXPECT_EQ(-1, r.result) << c.why;
+    EXPECT_EQ(c.error, r.error) << c.why;
+    EXPECT_EQ("", r.lines) << c.why;
+    EXPECT_EQ("", r.written) << c.why;
+  }
+}
+
+// No memory for the copy of the top path, or for a subdirectory's path:
+// ENOMEM, the rest listed, and the process goes on.
+TEST_F(Listing, ReportingListingReportsRunningOutOfMemory) {
+  Dir("top");
+  File("top/a.txt");
+  Dir("top/sub");
+  File("top/sub/b.txt");
+  Reported r = ListReporting("top", 1, "", false, 0);
+  EXPECT_EQ(-1, r.result);
+  EXPECT_EQ("ENOMEM", r.error);
+  EXPECT_EQ("", r.lines);
+  r = ListReporting("top", 1, "", false, 1);
+  EXPECT_EQ(-1, r.result);
+  EXPECT_EQ("ENOMEM", r.error);
+  EXPECT_EQ("top\\a.txt\n", r.lines);
+  EXPECT_EQ("", r.written);
+}
+
+// Lines that cannot be written are a failure, not a success.
+TEST_F(Listing, ReportingListingReportsAWriteError) {
+  Dir("top");
+  File("top/a.txt");
+  auto result = RunWithoutInput([] {
+    FILE* out = fopen("/dev/full", "w");
+    if (out == nullptr) return std::string("no /dev/full");
+    setvbuf(out, nullptr, _IONBF, 0);
+    errno = 0;
+    int returned = listing_doss_statut("top", out, 1, "");
+    std::string report = std::to_string(returned) + " " + strerrorname_np(errno);
+    fclose(out);
+    return report;
+  });
+  EXPECT_EQ("-1 EIO", result.report);
+  EXPECT_EQ("", result.out + result.err);
 }
 
 }  // namespace
