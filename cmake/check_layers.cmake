@@ -2,52 +2,56 @@
 # toolkit/console, nothing upward or sideways. Run by ctest as
 #   cmake -DSOURCE_DIR=<repository> -P cmake/check_layers.cmake
 #
-# Each directory lists the project directories its files may include from.
+# What each directory may include from is the table of cmake/layers.cmake.
 # From outside a toolkit part only that part's public header may be
 # included; its other headers are private to it, except the few it shares
-# with the toolkit's other parts (never with app/ or outside projects). Test files (*_test.cc,
-# *_fuzz.cc and testing/) may also include testing/ and gtest/.
+# with the toolkit's other parts (never with app/ or outside projects). Test
+# files (*_test.cc, *_fuzz.cc and testing/) may also include testing/ and
+# gtest/.
 cmake_minimum_required(VERSION 3.20)
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "usage: cmake -DSOURCE_DIR=<repository> -P check_layers.cmake")
 endif()
+include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
 
-set(toolkit_parts toolkit/console toolkit/editor toolkit/calc toolkit/listing toolkit/windows)
-set(allowed_toolkit/console toolkit/console)
-set(allowed_toolkit/editor toolkit/editor toolkit/console)
-set(allowed_toolkit/calc toolkit/calc toolkit/editor toolkit/console)
-set(allowed_toolkit/listing toolkit/listing toolkit/console)
-set(allowed_toolkit/windows toolkit/windows toolkit/console)
-set(allowed_app app ${toolkit_parts})
-set(allowed_examples ${toolkit_parts})
-set(allowed_bench app ${toolkit_parts})
-set(allowed_consumers ${toolkit_parts})
-# Test support may use the public headers in its inline helpers; its
-# compiled library calls nothing of the toolkit, so every test binary links.
-set(allowed_testing testing ${toolkit_parts})
+# For each layer (toolkit/NAME, or a top directory): allowed_<layer>, the
+# layers it may include from; public_<part>, its public header; and
+# shared_<part>, the headers it shares with the other parts.
+set(toolkit_parts "")
+foreach(part IN LISTS TAVORIN_PARTS)
+  list(APPEND toolkit_parts toolkit/${part})
+endforeach()
+foreach(part IN LISTS TAVORIN_PARTS)
+  set(layer toolkit/${part})
+  set(allowed_${layer} ${layer})
+  foreach(used IN LISTS TAVORIN_PART_${part}_USES)
+    list(APPEND allowed_${layer} toolkit/${used})
+  endforeach()
+  set(public_${layer} ${layer}/${TAVORIN_PART_${part}_PUBLIC})
+  set(shared_${layer} "")
+  foreach(header IN LISTS TAVORIN_PART_${part}_SHARED)
+    list(APPEND shared_${layer} ${layer}/${header})
+  endforeach()
+endforeach()
+set(project_roots ${TAVORIN_OUTER_LAYERS} toolkit)
+foreach(directory IN LISTS TAVORIN_OUTER_LAYERS)
+  set(allowed_${directory} "")
+  foreach(included IN LISTS TAVORIN_OUTER_${directory}_INCLUDES)
+    if(included STREQUAL "toolkit")
+      list(APPEND allowed_${directory} ${toolkit_parts})
+    else()
+      list(APPEND allowed_${directory} ${included})
+    endif()
+  endforeach()
+endforeach()
 
-# The one header each part shows to the layers above it.
-set(public_toolkit/console toolkit/console/console.h)
-set(public_toolkit/editor toolkit/editor/editor.h)
-set(public_toolkit/calc toolkit/calc/calc.h)
-set(public_toolkit/listing toolkit/listing/listing.h)
-set(public_toolkit/windows toolkit/windows/shell.h)
+set(patterns "")
+foreach(root IN LISTS project_roots)
+  list(APPEND patterns ${SOURCE_DIR}/${root}/*.cc ${SOURCE_DIR}/${root}/*.h)
+endforeach()
+file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${patterns})
 
-# Private headers shared with the other toolkit parts: the caret notation
-# that the console's messages and the listing show names in.
-set(shared_toolkit/console toolkit/console/caret_internal.h)
-
-set(project_roots app bench consumers examples testing toolkit)
 set(violations "")
-
-file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
-     ${SOURCE_DIR}/app/*.cc ${SOURCE_DIR}/app/*.h
-     ${SOURCE_DIR}/bench/*.cc ${SOURCE_DIR}/bench/*.h
-     ${SOURCE_DIR}/consumers/*.cc ${SOURCE_DIR}/consumers/*.h
-     ${SOURCE_DIR}/examples/*.cc ${SOURCE_DIR}/examples/*.h
-     ${SOURCE_DIR}/testing/*.cc ${SOURCE_DIR}/testing/*.h
-     ${SOURCE_DIR}/toolkit/*.cc ${SOURCE_DIR}/toolkit/*.h)
-
 foreach(source IN LISTS sources)
   # The layer of a file: its toolkit part, or its top directory.
   if(source MATCHES "^(toolkit/[^/]+)/")

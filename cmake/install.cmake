@@ -30,12 +30,12 @@ endfunction()
 tavorin_strip_more(${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:tavorin> tavorin "")
 tavorin_strip_more(${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:tavorin_toolkit> dev
                    "--strip-debug --enable-deterministic-archives")
-# One public header per subsystem; everything else in toolkit/ is private.
-foreach(header console/console.h editor/editor.h calc/calc.h listing/listing.h
-               windows/shell.h)
-  get_filename_component(subdir ${header} DIRECTORY)
-  install(FILES ${PROJECT_SOURCE_DIR}/toolkit/${header}
-          DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/toolkit/${subdir} COMPONENT dev)
+# One public header per part, as the layer table names it; everything else
+# in toolkit/ is private.
+include(${PROJECT_SOURCE_DIR}/cmake/layers.cmake)
+foreach(part IN LISTS TAVORIN_PARTS)
+  install(FILES ${PROJECT_SOURCE_DIR}/toolkit/${part}/${TAVORIN_PART_${part}_PUBLIC}
+          DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/toolkit/${part} COMPONENT dev)
 endforeach()
 
 install(EXPORT tavorinTargets NAMESPACE tavorin::
