@@ -7,6 +7,7 @@
 #include "toolkit/calc/calc.h"
 #include "toolkit/calc/calc_internal.h"
 #include "toolkit/console/console.h"
+#include "toolkit/console/toolkit_internal.h"
 #include "toolkit/editor/editor.h"
 
 namespace {
@@ -31,11 +32,10 @@ void write_message(const char* format, ...) {
 // typed there is two bytes): then the whole character, which the hook lets
 // through when it is well formed. `at` is the symbol's place in the text.
 void symbol_text(const char* at, char* shown) {
-  unsigned char lead = static_cast<unsigned char>(at[0]);
-  size_t length = 1;
-  if (terminal_utf8() && lead >= 0xC0) length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  size_t length =
+      terminal_utf8() ? tavorin::utf8_announced_length(static_cast<unsigned char>(at[0])) : 1;
   size_t i = 1;
-  while (i < length && (static_cast<unsigned char>(at[i]) & 0xC0) == 0x80) ++i;
+  while (i < length && tavorin::utf8_continuation(at[i])) ++i;
   if (i < length) length = 1;
   memcpy(shown, at, length);
   shown[length] = '\0';

@@ -3,12 +3,14 @@
 #ifndef TAVORIN_TOOLKIT_CALC_CALC_INTERNAL_H_
 #define TAVORIN_TOOLKIT_CALC_CALC_INTERNAL_H_
 
+#include "toolkit/console/toolkit_internal.h"
+
 namespace tavorin {
 namespace calc {
 
 // The longest expression: one line of the line editor. Each character makes
 // at most one slot, so the table always has room for every slot.
-enum { kMaxChars = 254, kMaxSlots = kMaxChars };
+enum { kMaxChars = kLineBufferSize - 1, kMaxSlots = kMaxChars };
 
 // Slot kinds besides the symbols ( ) * / + - themselves.
 const char kValue = '0';  // a number read, or a result in its operator's slot

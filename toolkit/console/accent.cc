@@ -12,40 +12,24 @@
 
 #include "toolkit/console/accent_internal.h"
 #include "toolkit/console/console.h"
+#include "toolkit/console/toolkit_internal.h"
 
 namespace tavorin {
 
 namespace {
 
 /* Length of the well-formed UTF-8 character at `p`, given `left` bytes
-   there, or 0 when none starts there. The second byte's range rules out
-   overlong forms, surrogates and code points past U+10FFFF. */
+   there, or 0 when none starts there: the lead byte's form (utf8_lead)
+   with every byte it announces present. */
 size_t character_length(const unsigned char* p, size_t left) {
-  unsigned char lead = p[0];
-  if (lead < 0x80) return 1;
-  size_t length;
-  unsigned char low = 0x80, high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
+  Utf8Lead form = utf8_lead(p[0]);
+  if (form.length <= 1) return form.length;
+  if (left < form.length || p[1] < form.low || p[1] > form.high) return 0;
+  for (size_t i = 2; i < form.length; ++i) {
+    if (!utf8_continuation(p[i])) return 0;
   }
-  if (left < length || p[1] < low || p[1] > high) return 0;
-  for (size_t i = 2; i < length; ++i) {
-    if ((p[i] & 0xC0) != 0x80) return 0;
-  }
-  return length;
+  return form.length;
 }
-
-bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 /* Writes the first `count` bytes of `source` as UTF-8 (each one from 0x80
    up as two bytes), `written` bytes in all. Back to front when the
@@ -104,7 +88,7 @@ size_t hook_copy(const char* source, size_t source_limit, char* destination, siz
   if (!utf8 || utf8_valid(source, whole)) {
     size_t out = taken < room ? taken : room;
     if (utf8) {
-      while (out > 0 && out < whole && continuation(source[out])) --out;
+      while (out > 0 && out < whole && utf8_continuation(source[out])) --out;
     }
     memmove(destination, source, out);
     destination[out] = '\0';
@@ -129,7 +113,7 @@ char* acc_chfunc(const char* source) {
 size_t text_columns(const char* text, bool utf8) {
   size_t columns = 0;
   for (const char* p = text; *p != '\0'; ++p) {
-    if (!utf8 || !continuation(*p)) ++columns;
+    if (!utf8 || !utf8_continuation(*p)) ++columns;
   }
   return columns;
 }
@@ -146,7 +130,8 @@ char* invers_acc(char* text) { return text; }
 /* At most a line buffer's 254 bytes of the text are shown; converted they
    take at most 508 bytes of chfunc. "%s" keeps percent signs uninterpreted. */
 void putsacc(const char* text) {
-  tavorin::hook_copy(text, 254, chfunc, sizeof chfunc, terminal_utf8() != 0);
+  tavorin::hook_copy(text, tavorin::kLineBufferSize - 1, chfunc, sizeof chfunc,
+                     terminal_utf8() != 0);
   printf("%s", chfunc);
 }
 

@@ -11,19 +11,17 @@
 
 #include "toolkit/console/charset_internal.h"
 #include "toolkit/console/console.h"
+#include "toolkit/console/toolkit_internal.h"
 
 namespace tavorin {
 
 namespace {
 
-/* ASCII lower case, whatever the C library's locale says. */
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 /* True when `codeset` spells "utf-8" or "utf8" in any case. */
 bool names_utf8(const char* codeset, size_t length) {
   char folded[6];
   if (length != 4 && length != 5) return false;
-  for (size_t i = 0; i < length; ++i) folded[i] = lower(codeset[i]);
+  for (size_t i = 0; i < length; ++i) folded[i] = ascii_lower(codeset[i]);
   return memcmp(folded, "utf8", 4) == 0 ? length == 4
                                         : length == 5 && memcmp(folded, "utf-8", 5) == 0;
 }

@@ -1,7 +1,20 @@
-// Fatal error reporting.
+// Fatal error reporting, and how every fatal failure ends.
 #include <stdlib.h>
 
 #include "toolkit/console/console.h"
+#include "toolkit/console/toolkit_internal.h"
+
+namespace tavorin {
+
+/* One place for the end of every fatal failure of the toolkit: the message
+   is already written, the pause lets the user read it before the window or
+   the program is gone. */
+void end_fatally(void (*pause)(void)) {
+  pause();
+  exit(1);
+}
+
+}  // namespace tavorin
 
 /* ER holds the result of the last checked allocation: a null pointer is the
    only failure this routine knows about. The message goes to standard output,
@@ -23,6 +36,5 @@ void Erreur(int type) {
     fflush(stdout);
     perror(label);
   }
-  DPause();
-  exit(1);
+  tavorin::end_fatally(DPause);
 }

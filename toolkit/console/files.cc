@@ -8,6 +8,7 @@
 #include "toolkit/console/accent_internal.h"
 #include "toolkit/console/caret_internal.h"
 #include "toolkit/console/console.h"
+#include "toolkit/console/toolkit_internal.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ FILE* open_copy(char* path, const char* mode) {
 }
 
 // Longest name ouvre_fichier_statut takes: one line buffer.
-const size_t kNameMax = 254;
+const size_t kNameMax = tavorin::kLineBufferSize - 1;
 
 }  // namespace
 
@@ -42,9 +43,7 @@ const size_t kNameMax = 254;
    the caller's text; the message shows the converted copy. */
 FILE* ouvre_fichier(const char* name, const char* mode) {
   size_t length = strlen(name);
-  char* path = static_cast<char*>(calloc(length + 1, 1));
-  ER = path;
-  Erreur(1);
+  char* path = tavorin::check_allocation(static_cast<char*>(calloc(length + 1, 1)));
   memcpy(path, name, length + 1);
 
   FILE* stream = open_copy(path, mode);
@@ -60,8 +59,7 @@ FILE* ouvre_fichier(const char* name, const char* mode) {
   tavorin::put_caret(tavorin::acc_chfunc(path), stdout, terminal_utf8() != 0);
   printf(", en mode %s", mode);
   free(path);
-  Pause();
-  exit(1);
+  tavorin::end_fatally();
 }
 
 /* The same opening with nothing written and nothing ended: the copy is a

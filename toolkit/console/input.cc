@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "toolkit/console/console.h"
+#include "toolkit/console/toolkit_internal.h"
 
 namespace {
 
@@ -50,18 +51,13 @@ char* getsfix(char* buffer, int size) {
    The line read first is discarded by fpurge before anything is stored. */
 char* getsdyn(char* /*unused*/) {
   size_t capacity = 100;
-  char* line = static_cast<char*>(calloc(capacity, 1));
-  ER = line;
-  Erreur(1);
+  char* line = tavorin::check_allocation(static_cast<char*>(calloc(capacity, 1)));
   fpurge(stdin);
   size_t length = 0;
   for (int c = getchar(); c != EOF && c != '\n'; c = getchar()) {
     if (length + 2 > capacity) {
       capacity += 100;
-      char* grown = static_cast<char*>(realloc(line, capacity));
-      ER = grown;
-      Erreur(1);
-      line = grown;
+      line = tavorin::check_allocation(static_cast<char*>(realloc(line, capacity)));
     }
     line[length++] = static_cast<char>(c);
   }

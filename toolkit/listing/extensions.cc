@@ -12,7 +12,7 @@ namespace tavorin {
    ":", so the pieces always fit the 255 rows, and each piece fits its row.
    "txt:" gives "txt" and an empty row; the empty row keeps names ending in
    ".". */
-int extension_table(const char* list, char (*table)[255]) {
+int extension_table(const char* list, char (*table)[kLineBufferSize]) {
   if (strlen(list) > kExtensionListMax) return -1;
   char rest[kExtensionListMax + 1];
   strcpy(rest, list);
@@ -36,7 +36,7 @@ int extension_table(const char* list, char (*table)[255]) {
 /* The extension is compared where it stands in the name: a 255-character
    name such as ".xxx...x" has a 254-character extension, which a copy into
    a line buffer with its dot would not hold. */
-bool extension_kept(const char* name, const char (*table)[255], int count) {
+bool extension_kept(const char* name, const char (*table)[kLineBufferSize], int count) {
   if (count <= 0) return true;
   const char* dot = strrchr(name, '.');
   if (dot == nullptr) return false;

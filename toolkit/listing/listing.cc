@@ -2,9 +2,9 @@
 // then the walk, which ends the program on a failure (listing_doss) or skips
 // it and reports the first (listing_doss_statut).
 #include <errno.h>
-#include <stdlib.h>
 
 #include "toolkit/console/console.h"
+#include "toolkit/console/toolkit_internal.h"
 #include "toolkit/listing/listing.h"
 #include "toolkit/listing/listing_internal.h"
 
@@ -12,13 +12,11 @@
    too long for a line buffer is refused whole rather than cut: a cut list
    would filter on extensions the caller never asked for. */
 void listing_doss(const char* directory, FILE* out, int recursive, const char* extensions) {
-  static_assert(tavorin::kExtensionTableRows == 255, "one row per possible extension");
-  char table[tavorin::kExtensionTableRows][255];
+  char table[tavorin::kExtensionTableRows][tavorin::kLineBufferSize];
   int count = tavorin::extension_table(extensions != nullptr ? extensions : "", table);
   if (count < 0) {
     putsacc("\n!!! La liste d'extensions est trop longue (plus de 254 caract\xe8res)");
-    Pause();
-    exit(1);
+    tavorin::end_fatally();
   }
   print_doss(directory, out, recursive, table, count);
 }
@@ -31,7 +29,7 @@ int listing_doss_statut(const char* directory, FILE* out, int recursive, const c
     errno = EINVAL;
     return -1;
   }
-  char table[tavorin::kExtensionTableRows][255];
+  char table[tavorin::kExtensionTableRows][tavorin::kLineBufferSize];
   int count = tavorin::extension_table(extensions != nullptr ? extensions : "", table);
   if (count < 0) {
     errno = EINVAL;

@@ -27,6 +27,7 @@
 
 #include "toolkit/console/caret_internal.h"
 #include "toolkit/console/console.h"
+#include "toolkit/console/toolkit_internal.h"
 #include "toolkit/listing/listing.h"
 #include "toolkit/listing/listing_internal.h"
 
@@ -40,7 +41,7 @@ struct Walk {
   FILE* out;
   bool terminal;
   int recursive;
-  const char (*table)[255];
+  const char (*table)[tavorin::kLineBufferSize];
   int count;
   bool report;
   int first_error;
@@ -63,8 +64,7 @@ struct Level {
 [[noreturn]] void cannot_open(const char* directory) {
   fputs("\n!!! Une erreur est survenue durant l'ouverture du dossier ", stdout);
   tavorin::put_caret(directory, stdout, terminal_utf8() != 0);
-  Pause();
-  exit(1);
+  tavorin::end_fatally();
 }
 
 /* Standard output is flushed first so that the lines written there come
@@ -73,8 +73,7 @@ struct Level {
   fflush(stdout);
   errno = error;
   perror("Erreur interne lors de l'appel de la fonction stat");
-  Pause();
-  exit(1);
+  tavorin::end_fatally();
 }
 
 // What an entry is, links followed.
@@ -135,18 +134,22 @@ bool on_the_way_down(const struct stat& st, const Level* level) {
   return false;
 }
 
-// "directory\name" on the heap, checked through ER; when the walk reports,
-// a null pointer with ENOMEM noted.
-char* entry_path(Walk* walk, const char* directory, const char* name) {
-  size_t size = strlen(directory) + strlen(name) + 2;
+// `size` bytes on the heap for a path, checked through ER; when the walk
+// reports, a null pointer with ENOMEM noted.
+char* path_block(Walk* walk, size_t size) {
   char* path = static_cast<char*>(malloc(size));
   if (walk->report && path == nullptr) {
     note(walk, ENOMEM);
     return nullptr;
   }
-  ER = path;
-  Erreur(1);
-  snprintf(path, size, "%s\\%s", directory, name);
+  return tavorin::check_allocation(path);
+}
+
+// "directory\name" in a path block.
+char* entry_path(Walk* walk, const char* directory, const char* name) {
+  size_t size = strlen(directory) + strlen(name) + 2;
+  char* path = path_block(walk, size);
+  if (path != nullptr) snprintf(path, size, "%s\\%s", directory, name);
   return path;
 }
 
@@ -219,13 +222,8 @@ void descend(Walk* walk, DIR* dir, const char* directory, const char* name, cons
 /* Only the top path is converted and opened by name. */
 void walk_top(Walk* walk, const char* directory) {
   size_t size = strlen(directory) + 1;
-  char* path = static_cast<char*>(malloc(size));
-  if (walk->report && path == nullptr) {
-    note(walk, ENOMEM);
-    return;
-  }
-  ER = path;
-  Erreur(1);
+  char* path = path_block(walk, size);
+  if (path == nullptr) return;
   memcpy(path, directory, size);
   changeslash(path);
   DIR* dir = opendir(path);
@@ -245,16 +243,16 @@ bool is_terminal(FILE* out) {
 
 }  // namespace
 
-void print_doss(const char* directory, FILE* out, int recursive, const char (*table)[255],
-                int count) {
+void print_doss(const char* directory, FILE* out, int recursive,
+                const char (*table)[tavorin::kLineBufferSize], int count) {
   Walk walk = {out, is_terminal(out), recursive, table, count, false, 0};
   walk_top(&walk, directory);
 }
 
 namespace tavorin {
 
-int walk_reporting(const char* directory, FILE* out, int recursive, const char (*table)[255],
-                   int count) {
+int walk_reporting(const char* directory, FILE* out, int recursive,
+                   const char (*table)[kLineBufferSize], int count) {
   Walk walk = {out, is_terminal(out), recursive, table, count, true, 0};
   walk_top(&walk, directory);
   return walk.first_error;

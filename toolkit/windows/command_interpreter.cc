@@ -10,18 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/console/toolkit_internal.h"
 #include "toolkit/windows/command_interpreter_internal.h"
 
 namespace tavorin {
 namespace {
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Command and variable names are not case-sensitive.
 bool same_word(const std::string& text, const char* word) {
   size_t i = 0;
   for (; i < text.size() && word[i] != '\0'; ++i) {
-    if (lower(text[i]) != word[i]) return false;
+    if (ascii_lower(text[i]) != word[i]) return false;
   }
   return i == text.size() && word[i] == '\0';
 }

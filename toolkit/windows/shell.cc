@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "toolkit/console/console.h"
+#include "toolkit/console/toolkit_internal.h"
 #include "toolkit/windows/command_interpreter_internal.h"
 #include "toolkit/windows/shell.h"
 #include "toolkit/windows/shell_internal.h"
@@ -43,7 +44,7 @@ namespace tavorin {
 
 /* An empty first line holds no drive letter either. */
 char* disk_system_answer(char* buffer) {
-  char line[255];
+  char line[kLineBufferSize];
   read_answer(line, sizeof line);
   buffer[0] = line[0] == '\n' || line[0] == '\r' ? '\0' : line[0];
   buffer[1] = '\0';
@@ -54,7 +55,7 @@ char* disk_system_answer(char* buffer) {
    the last line of a file without a final line end, keeps its last letter.
    A line written with "\r\n" loses both. */
 char* local_user_answer(char* buffer) {
-  read_answer(buffer, 255);
+  read_answer(buffer, kLineBufferSize);
   do {
     Efface_char(buffer, "\\");
   } while (strchr(buffer, '\\') != nullptr);
