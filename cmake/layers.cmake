@@ -39,8 +39,9 @@ endfunction()
 # notation that its messages and the listing show names in, and what every
 # part writes alike (the line buffer's size, the checked allocation, how a
 # fatal failure ends, ASCII lower case, UTF-8 lengths).
-#            part     may use            public header     shared with the other parts
-tavorin_part(console                     PUBLIC console.h  SHARED caret_internal.h toolkit_internal.h)
+#            part     may use            public header    shared with the other parts
+tavorin_part(console                     PUBLIC console.h SHARED caret_internal.h
+                                                                 toolkit_internal.h)
 tavorin_part(editor  USES console        PUBLIC editor.h)
 tavorin_part(calc    USES editor console PUBLIC calc.h)
 tavorin_part(listing USES console        PUBLIC listing.h)
