@@ -62,23 +62,9 @@ void show_on_utf8(Side& side, EchoBuffer& echo, size_t* next_shown_before) {
   *next_shown_before = rest;
 }
 
-/* Echoes the pair read, the first file's piece before the second's. Plain
-   ASCII and any Latin-1 echo go straight in; an equal pair is looked at
-   once. */
-void show_pair(Side& a, Side& b, bool same, EchoBuffer& echo) {
-  if (!echo.utf8()) {
-    if (a.length > 0) echo.Put(a.piece, a.length);
-    if (b.length > 0) echo.Put(b.piece, b.length);
-    return;
-  }
-  if (same && a.shown_before == 0 && b.shown_before == 0 &&
-      static_cast<unsigned char>(a.piece[a.length - 1]) < 0x80 &&
-      !has_high_byte(a.piece, a.length)) {
-    echo.Put(a.piece, a.length);
-    echo.Put(b.piece, b.length);
-    a.shown_utf8 = b.shown_utf8 = true;
-    return;
-  }
+/* Echoes the pair read, the first file's piece before the second's, on a
+   UTF-8 terminal, each piece as its own text. */
+void show_pair_on_utf8(Side& a, Side& b, EchoBuffer& echo) {
   size_t a_next = 0, b_next = 0;
   if (a.length > 0) show_on_utf8(a, echo, &a_next);
   if (b.length > 0) show_on_utf8(b, echo, &b_next);
@@ -159,7 +145,7 @@ struct LineSoFar {
 
 /* Why the pieces `a` and `b` differ: a file that has no such line, line
    ends alone, or the first differing character and where it was shown. */
-Difference difference_of(const Side& a, const Side& b, const LineSoFar& line) {
+Difference difference_of(const Side& a, const Side& b, LineSoFar line) {
   Difference d;
   if (line.offset == 0 && (a.length == 0 || b.length == 0)) {
     d.kind = a.length == 0 ? Difference::kFirstEnded : Difference::kSecondEnded;
@@ -200,34 +186,52 @@ Difference difference_of(const Side& a, const Side& b, const LineSoFar& line) {
    any NUL bytes. A line is counted when its first piece is read, so a line
    of many pieces counts once. */
 Comparison compare_files(LineReader& first, LineReader& second, EchoBuffer& echo) {
+  const bool utf8 = echo.utf8();
   Side a(first), b(second);
   int64_t lines = 0;
-  const LineSoFar fresh_line = {0, 0, echo.utf8(), false};
+  const LineSoFar fresh_line = {0, 0, utf8, false};
   LineSoFar line = fresh_line;
   for (;;) {
-    ssize_t length_a = first.Next(&a.piece);
+    const char* piece_a = nullptr;
+    const char* piece_b = nullptr;
+    ssize_t length_a = first.Next(&piece_a);
     if (length_a < 0) return {Comparison::kReadError, lines, 0, {}, true};
-    ssize_t length_b = second.Next(&b.piece);
+    ssize_t length_b = second.Next(&piece_b);
     if (length_b < 0) return {Comparison::kReadError, lines, 1, {}, true};
     if (length_a == 0 && length_b == 0) return {Comparison::kIdentical, lines, 0, {}, true};
-    a.length = static_cast<size_t>(length_a);
-    b.length = static_cast<size_t>(length_b);
-    if (line.offset == 0) ++lines;
-    bool same = a.length == b.length && memcmp(a.piece, b.piece, a.length) == 0;
-    show_pair(a, b, same, echo);
-    if (!same) {
-      const Side& last = b.length > 0 ? b : a;
-      return {Comparison::kDifferent, lines, 0, difference_of(a, b, line),
-              last.piece[last.length - 1] == '\n'};
-    }
-    char end = a.piece[a.length - 1];
-    if (end == '\n') {
-      line = fresh_line;
+    const size_t na = static_cast<size_t>(length_a), nb = static_cast<size_t>(length_b);
+    lines += line.offset == 0;
+    // The common case first: Latin-1 goes as it is, and so does an equal
+    // pair of ASCII pieces on UTF-8, looked at once.
+    bool same = na == nb && memcmp(piece_a, piece_b, na) == 0;
+    bool ascii = false;
+    if (!utf8) {
+      if (na > 0) echo.Put(piece_a, na);
+      if (nb > 0) echo.Put(piece_b, nb);
+    } else if (same && a.shown_before == 0 && b.shown_before == 0 &&
+               !has_high_byte(piece_a, na)) {
+      ascii = true;
+      echo.Put(piece_a, na);
+      echo.Put(piece_b, nb);
     } else {
-      line.offset += a.length;
-      if (echo.utf8()) {
-        line.characters += characters_in(b.piece, b.length);
-        line.utf8 = line.utf8 && b.shown_utf8;
+      a.piece = piece_a, a.length = na;
+      b.piece = piece_b, b.length = nb;
+      show_pair_on_utf8(a, b, echo);
+    }
+    if (!same) {
+      a.piece = piece_a, a.length = na;
+      b.piece = piece_b, b.length = nb;
+      const char* last = nb > 0 ? piece_b + nb : piece_a + na;
+      return {Comparison::kDifferent, lines, 0, difference_of(a, b, line), last[-1] == '\n'};
+    }
+    char end = piece_a[na - 1];
+    if (end == '\n') {
+      if (line.offset != 0) line = fresh_line;
+    } else {
+      line.offset += na;
+      if (utf8) {
+        line.characters += ascii ? nb : characters_in(piece_b, nb);
+        line.utf8 = line.utf8 && (ascii || b.shown_utf8);
       }
       line.previous_cr = end == '\r';
     }
