@@ -167,7 +167,8 @@ Difference difference_of(const Side& a, const Side& b, LineSoFar line) {
   bool by_character = line.utf8 && (b.length == 0 || b.shown_utf8);  // false on Latin-1
   size_t start = at;
   if (by_character) {
-    d.column = static_cast<int64_t>(line.characters + characters_in(b.piece, at)) + (inside ? 0 : 1);
+    size_t before = line.characters + characters_in(b.piece, at);
+    d.column = static_cast<int64_t>(before) + (inside ? 0 : 1);
     while (inside && start > 0 && utf8_continuation(second[start])) --start;
   } else {
     d.column = static_cast<int64_t>(line.offset + at) + 1;

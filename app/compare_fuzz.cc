@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "app/compare.h"
-#include "app/utf8.h"
 #include "testing/memory_file.h"
 
 namespace {
@@ -77,6 +76,35 @@ bool holds_control(const std::string& text, bool utf8) {
   return false;
 }
 
+// Length of the UTF-8 character at `p`, `left` bytes there, or 0 when none
+// starts there: decoded to its code point, which must be the shortest form's
+// and a Unicode scalar value.
+size_t model_character(const unsigned char* p, size_t left) {
+  unsigned char lead = p[0];
+  size_t n;
+  uint32_t code;
+  if (lead < 0x80) return 1;
+  if ((lead & 0xe0) == 0xc0) {
+    n = 2, code = lead & 0x1fu;
+  } else if ((lead & 0xf0) == 0xe0) {
+    n = 3, code = lead & 0x0fu;
+  } else if ((lead & 0xf8) == 0xf0) {
+    n = 4, code = lead & 0x07u;
+  } else {
+    return 0;
+  }
+  if (left < n) return 0;
+  for (size_t i = 1; i < n; ++i) {
+    if ((p[i] & 0xc0) != 0x80) return 0;
+    code = code << 6 | (p[i] & 0x3fu);
+  }
+  const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < least[n] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return 0;
+  return n;
+}
+
+bool continues(char c) { return (static_cast<unsigned char>(c) & 0xc0) == 0x80; }
+
 // The lines of a text, each with its line end; the last may have none.
 std::vector<std::string> model_lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -116,7 +144,7 @@ std::vector<std::string> utf8_units(const std::string& line, std::vector<bool>* 
   std::vector<bool> bad(line.size(), false);
   const unsigned char* p = reinterpret_cast<const unsigned char*>(line.data());
   for (size_t i = 0; i < line.size();) {
-    size_t n = tavorin::utf8_character_length(p + i, line.size() - i);
+    size_t n = model_character(p + i, line.size() - i);
     if (n == 0) {
       bad[i] = true;
       n = 1;
@@ -168,7 +196,8 @@ ModelResult model(const std::string& first, const std::string& second, bool utf8
   while (i < la.size() && i < lb.size() && la[i] == lb[i]) ++i;
   // The echo: every piece of the lines before, then the pieces of the
   // differing lines up to the first pair that differ.
-  auto echo_of = [&](const std::string& line, std::vector<std::string>* out, std::vector<bool>* ok) {
+  auto echo_of = [&](const std::string& line, std::vector<std::string>* out,
+                     std::vector<bool>* ok) {
     if (utf8) {
       *out = utf8_units(line, ok);
     } else {
@@ -240,10 +269,10 @@ ModelResult model(const std::string& first, const std::string& second, bool utf8
   if (by_character) {
     column = 0;
     for (size_t k = 0; k <= at && k < b.size(); ++k) {
-      column += !tavorin::utf8_continuation(static_cast<unsigned char>(b[k]));
+      column += !continues(b[k]);
     }
     if (at >= b.size()) ++column;
-    while (start > 0 && start < b.size() && tavorin::utf8_continuation(static_cast<unsigned char>(b[start]))) {
+    while (start > 0 && start < b.size() && continues(b[start])) {
       --start;
     }
   }
@@ -270,7 +299,7 @@ ModelResult model(const std::string& first, const std::string& second, bool utf8
 bool well_formed(const std::string& text) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
   for (size_t i = 0; i < text.size();) {
-    size_t n = tavorin::utf8_character_length(p + i, text.size() - i);
+    size_t n = model_character(p + i, text.size() - i);
     if (n == 0) return false;
     i += n;
   }

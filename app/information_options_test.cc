@@ -119,7 +119,8 @@ TEST(InformationOptions, NearMissesAreRefusedWithTheUsage) {
     ChildResult run = RunChild([&]() -> int { exec_tavorin(argument); });
     EXPECT_EQ(2, run.status);
     EXPECT_EQ("", run.out);
-    EXPECT_NE(std::string::npos, run.err.find("\nUtilisation : tavorin [swxterm] [[--] FICHIER1 FICHIER2]\n"))
+    EXPECT_NE(std::string::npos,
+              run.err.find("\nUtilisation : tavorin [swxterm] [[--] FICHIER1 FICHIER2]\n"))
         << run.err;
   }
 }

@@ -146,7 +146,8 @@ PtySession* piped(const TempDir& dir, const std::string& input,
     int ends[2];
     if (chdir(cwd.c_str()) != 0 || pipe(ends) != 0) return 126;
     // The pipe holds far more than these few lines: the write does not block.
-    if (write(ends[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) return 125;
+    ssize_t size = static_cast<ssize_t>(input.size());
+    if (write(ends[1], input.data(), input.size()) != size) return 125;
     close(ends[1]);
     dup2(ends[0], 0);
     std::vector<char*> argv = {const_cast<char*>(TAVORIN_PROGRAM)};

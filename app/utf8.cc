@@ -81,7 +81,8 @@ bool has_high_byte(const char* bytes, size_t length) {
     for (size_t i = 0; i + 16 <= length; i += 16) {
       seen = _mm_or_si128(seen, _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)));
     }
-    seen = _mm_or_si128(seen, _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + length - 16)));
+    const __m128i* last = reinterpret_cast<const __m128i*>(bytes + length - 16);
+    seen = _mm_or_si128(seen, _mm_loadu_si128(last));
     return _mm_movemask_epi8(seen) != 0;
   }
 #endif
