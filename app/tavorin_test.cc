@@ -1,6 +1,7 @@
 // The whole dialogue of tavorin on a real terminal.
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <string>
@@ -293,6 +294,40 @@ TEST(Tavorin, RefusesAnyOtherCommandLineWithItsUsage) {
     EXPECT_EQ("", run.out);
     ASSERT_EQ(0u, run.err.find("tavorin: ")) << run.err;
     EXPECT_EQ(usage, run.err.substr(run.err.find('\n') + 1));
+  }
+}
+
+// The caret is drawn only below the terminal's width, as the terminal
+// tells it; past it the marker is the column alone.
+TEST(Tavorin, DrawsTheCaretWithinTheTerminalsWidth) {
+  TempDir dir;
+  dir.Write("a.txt", std::string(30, 'w') + "a\n" + std::string(50, 'w') + "a\n");
+  dir.Write("near.txt", std::string(30, 'w') + "b\n");
+  dir.Write("far.txt", std::string(30, 'w') + "a\n" + std::string(50, 'w') + "b\n");
+  struct Case {
+    const char* second;
+    std::string marker;
+  } cases[] = {
+      {"near.txt", std::string(30, ' ') + "^ colonne 31\n"},
+      {"far.txt", "colonne 51\n"},
+  };
+  for (const Case& c : cases) {
+    std::string cwd = dir.path();
+    auto session = PtySession::Run([&] {
+      struct winsize size = {};
+      size.ws_row = 24;
+      size.ws_col = 40;
+      if (chdir(cwd.c_str()) != 0 || ioctl(1, TIOCSWINSZ, &size) != 0) return 126;
+      const char* argv[] = {TAVORIN_PROGRAM, "a.txt", c.second, nullptr};
+      execv(TAVORIN_PROGRAM, const_cast<char**>(argv));
+      return 127;
+    });
+    ASSERT_TRUE(session->WaitFor("..."));
+    session->Send("\r");
+    EXPECT_EQ(0, session->Wait());
+    EXPECT_NE(std::string::npos,
+              session->output().find("\n" + c.marker + "Les lignes "))
+        << c.second << ": " << session->output();
   }
 }
 
