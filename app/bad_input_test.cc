@@ -22,6 +22,7 @@ using tavorin::testing::ReadFile;
 using tavorin::testing::TempDir;
 
 const char kOpenFailure[] = "\n!!! Une erreur est survenue durant l'ouverture du fichier ";
+const char kTooLong[] = "\n!!! Le nom du fichier est trop long : 254 caract\xe8res au plus...";
 
 std::string identical(long long lines) {
   return "\n" + std::to_string(lines) + " lignes scann\xe9" "es\nLes deux fichiers sont identiques\n...";
@@ -31,22 +32,15 @@ std::string different(long long line) {
   return "Les lignes " + std::to_string(line) + " des fichiers sont diff\xe9rentes!...";
 }
 
-// Where each piece of `content` starts, as the comparison cuts it: after a
-// line end within 254 bytes, or else after 254 bytes.
-std::vector<size_t> piece_starts(const std::string& content) {
-  std::vector<size_t> starts;
-  for (size_t at = 0; at < content.size();) {
-    starts.push_back(at);
-    size_t end = content.find('\n', at);
-    at = end != std::string::npos && end - at < 254 ? end + 1 : std::min(at + 254, content.size());
-  }
-  return starts;
+// The lines of `content`: one per line end, and one for text after the last.
+long long lines_in(const std::string& content) {
+  long long lines = std::count(content.begin(), content.end(), '\n');
+  return lines + (!content.empty() && content.back() != '\n' ? 1 : 0);
 }
 
-// The line number tavorin reports for a difference at byte `at` of `content`.
+// The line tavorin reports for a difference at byte `at` of `content`.
 long long line_of(const std::string& content, size_t at) {
-  std::vector<size_t> starts = piece_starts(content);
-  return std::upper_bound(starts.begin(), starts.end(), at) - starts.begin();
+  return std::count(content.begin(), content.begin() + static_cast<long>(at), '\n') + 1;
 }
 
 struct FileState {
@@ -160,13 +154,11 @@ TEST(BadInput, EveryRowEndsInAVerdictOrAMessage) {
   } cases[] = {
       {"empty name", name("") + name("a.txt") + "\r", 1, std::string(kOpenFailure) + ", en mode r..."},
       {"253 characters", name(name253) + name(name253) + "\r", 0, "x\nx\n" + identical(1)},
-      // 254 characters fill the buffer: no line end is stored, so no extra
-      // line is swallowed after the name.
-      {"254 characters", name254 + "\r" + name254 + "\r\r", 0, "y\ny\n" + identical(1)},
-      {"255 characters are cut to 254", name255 + "\r" + name("a.txt") + "\r", 1,
-       kOpenFailure + name255.substr(0, 254) + ", en mode r..."},
-      {"300 characters are cut to 254", name300 + "\r" + name("a.txt") + "\r", 1,
-       kOpenFailure + name300.substr(0, 254) + ", en mode r..."},
+      // 254 characters take the same two Enters as any name.
+      {"254 characters", name(name254) + name(name254) + "\r", 0, "y\ny\n" + identical(1)},
+      // A longer name is refused, never cut to another file's name.
+      {"255 characters are refused", name255 + "\r" + name("a.txt") + "\r", 1, kTooLong},
+      {"300 characters are refused", name300 + "\r" + name("a.txt") + "\r", 1, kTooLong},
       {"backslashes", name("sub\\b.txt") + name("a.txt") + "\r", 0,
        "alpha\nalpha\nbeta\nbeta\n" + identical(2)},
       {"missing", name("absent") + name("a.txt") + "\r", 1,
@@ -178,16 +170,16 @@ TEST(BadInput, EveryRowEndsInAVerdictOrAMessage) {
       {"/dev/null against an empty file", name("/dev/null") + name("empty") + "\r", 0,
        identical(0)},
       {"binary, identical", name("binary") + name("binary") + "\r", 0,
-       identical(static_cast<long long>(piece_starts(binary).size()))},
+       identical(lines_in(binary))},
       {"binary, one bit apart", name("binary") + name("binary2") + "\r", 0,
        different(line_of(binary, 77777))},
       {"NUL bytes", name("nul1") + name("nul2") + "\r", 0,
-       "a^@b\na^@c\n" + different(1)},
-      {"CRLF against LF", name("crlf") + name("lf") + "\r", 0, "ligne\r\nligne\n" + different(1)},
+       "a^@b\na^@c\n   ^ colonne 3\n" + different(1)},
+      {"CRLF against LF", name("crlf") + name("lf") + "\r", 0,
+       "ligne\r\nligne\nfin de ligne diff\xe9rente: CR LF / LF\n" + different(1)},
       {"Latin-1 and UTF-8", name("accents") + name("accents") + "\r", 0,
        files["accents"] + files["accents"] + identical(1)},
-      {"a single 10 MB line", name("long1") + name("long2") + "\r", 0,
-       identical(((10 << 20) + 253) / 254 + ((10 << 20) % 254 == 0 ? 1 : 0))},
+      {"a single 10 MB line", name("long1") + name("long2") + "\r", 0, identical(1)},
       {"input ends before the first name", "\x04", 1,
        std::string(kOpenFailure) + ", en mode r..."},
       {"input ends between the names", name("a.txt") + "\x04", 1,

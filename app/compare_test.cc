@@ -99,6 +99,8 @@ struct Outcome {
   Comparison::Outcome outcome;
   long long lines;
   std::string echo;
+  std::string marker;  // on a terminal 80 columns wide
+  bool echo_ends_line;
 };
 
 Outcome compare(const std::string& first, const std::string& second, bool utf8) {
@@ -110,7 +112,11 @@ Outcome compare(const std::string& first, const std::string& second, bool utf8) 
   auto echo = std::make_unique<EchoBuffer>(out, utf8);
   Comparison result = tavorin::compare_files(*first_reader, *second_reader, *echo);
   echo->Flush();
-  Outcome outcome = {result.outcome, static_cast<long long>(result.lines), ReadAll(out)};
+  Outcome outcome = {result.outcome, static_cast<long long>(result.lines), ReadAll(out),
+                     result.outcome == Comparison::kDifferent
+                         ? tavorin::marker_line(result.difference, 80)
+                         : std::string(),
+                     result.echo_ends_line};
   close(a);
   close(b);
   close(out);
@@ -138,7 +144,7 @@ TEST(CompareFiles, StopsAtTheFirstDifferenceAndEchoesBothFiles) {
       {"last line without line end", "a\nz", "a\nz\n", Comparison::kDifferent, 2,
        "a\na\nzz\n"},
       {"carriage return", "a\r\n", "a\n", Comparison::kDifferent, 1, "a\r\na\n"},
-      {"300-character line counts twice", long_line, long_line, Comparison::kIdentical, 2,
+      {"a 300-character line is one line", long_line, long_line, Comparison::kIdentical, 1,
        long_line.substr(0, 254) + long_line.substr(0, 254) + long_line.substr(254) +
            long_line.substr(254)},
       {"percent signs", "%s %d %n\n", "%s %d %n\n", Comparison::kIdentical, 1,
@@ -158,6 +164,156 @@ TEST(CompareFiles, StopsAtTheFirstDifferenceAndEchoesBothFiles) {
       EXPECT_EQ(c.echo, got.echo) << c.why << (utf8 ? " (UTF-8)" : " (Latin-1)");
     }
   }
+}
+
+std::string caret(size_t indent, int column) {
+  return std::string(indent, ' ') + "^ colonne " + std::to_string(column) + "\n";
+}
+std::string alone(int column) { return "colonne " + std::to_string(column) + "\n"; }
+
+// One row a pair of files that differ: the line the verdict names and the
+// marker line on a Latin-1 and on a UTF-8 terminal 80 columns wide.
+TEST(CompareFiles, MarksWhereAndWhyTheLinesDiffer) {
+  const std::string x253(253, 'x'), x254(254, 'x'), x300(300, 'x');
+  const std::string e_utf8 = "\xc3\xa9";  // é in UTF-8
+  const std::string line_end = "fin de ligne diff\xe9rente: ";
+  struct Case {
+    const char* why;
+    std::string first;
+    std::string second;
+    long long line;
+    std::string latin1;
+    std::string utf8;
+  } cases[] = {
+      {"first character", "x\n", "y\n", 1, caret(0, 1), caret(0, 1)},
+      {"ASCII", "un\nabc\n", "un\nabd\n", 2, caret(2, 3), caret(2, 3)},
+      {"a trailing space", "mot\n", "mot \n", 1, caret(3, 4), caret(3, 4)},
+      {"a tab for spaces", "a  b\n", "a\tb\n", 1, caret(1, 2), caret(1, 2)},
+      {"after a tab", "a\tbc\n", "a\tbd\n", 1, caret(9, 4), caret(9, 4)},
+      {"a tab at column 7", "abcdefg\tX\n", "abcdefg\tY\n", 1, caret(8, 9), caret(8, 9)},
+      {"after an escape sequence", "\x1b[1mX\n", "\x1b[1mY\n", 1, caret(5, 5), caret(5, 5)},
+      {"after NUL and DEL", std::string("a\0\x7f" "b\n", 5), std::string("a\0\x7f" "c\n", 5), 1,
+       caret(5, 4), caret(5, 4)},
+      {"after a lone CR", "a\rb\n", "a\rc\n", 1, caret(3, 3), caret(3, 3)},
+      {"after a C1 byte", "\x85x\n", "\x85y\n", 1, caret(4, 2), caret(4, 2)},
+      {"after a C1 character", "\xc2\x85x\n", "\xc2\x85y\n", 1, caret(5, 3), caret(4, 2)},
+      {"after UTF-8 letters", e_utf8 + "t" + e_utf8 + " x\n", e_utf8 + "t" + e_utf8 + " y\n", 1,
+       caret(6, 7), caret(4, 5)},
+      {"a UTF-8 character whose second byte differs", "\xc3\xa9\n", "\xc3\xa8\n", 1, caret(1, 2),
+       caret(0, 1)},
+      {"after Latin-1 letters", "\xe9t\xe9 x\n", "\xe9t\xe9 y\n", 1, caret(4, 5), caret(4, 5)},
+      {"a Latin-1 line against UTF-8", "\xe9t\xe9\n", e_utf8 + "t" + e_utf8 + "\n", 1,
+       caret(0, 1), caret(0, 1)},
+      {"CR LF against LF", "a\r\n", "a\n", 1, line_end + "CR LF / LF\n",
+       line_end + "CR LF / LF\n"},
+      {"LF against none", "a\nb\n", "a\nb", 2, line_end + "LF / aucune\n",
+       line_end + "LF / aucune\n"},
+      {"none against CR LF", "b", "b\r\n", 1, line_end + "aucune / CR LF\n",
+       line_end + "aucune / CR LF\n"},
+      {"empty lines, CR LF against LF", "\r\n", "\n", 1, line_end + "CR LF / LF\n",
+       line_end + "CR LF / LF\n"},
+      {"a CR kept before a line end", "a\r\n", "a\r", 1, caret(3, 3), caret(3, 3)},
+      {"the first file ended", "a\n", "a\nb\n", 2, "fin du premier fichier\n",
+       "fin du premier fichier\n"},
+      {"the second file ended", "a\nb\n", "a\n", 2, "fin du deuxi\xe8me fichier\n",
+       "fin du deuxi\xe8me fichier\n"},
+      {"an empty file", "", "\n", 1, "fin du premier fichier\n", "fin du premier fichier\n"},
+      // The first file's line had no line end: the second did not begin a
+      // screen line.
+      {"last lines without line ends", "x", "y", 1, alone(1), alone(1)},
+      {"last line without line end, second longer", "a\nab", "a\nac\n", 2, alone(2), alone(2)},
+      // Lines of more than 254 bytes: true line numbers, and no caret past
+      // the first piece or after a first piece that had no line end.
+      {"in a long line's second piece", x300 + "1\n", x300 + "2\n", 1, alone(301), alone(301)},
+      {"in a long line's first piece", "ab" + x300 + "\n", "ac" + x300 + "\n", 1, alone(2),
+       alone(2)},
+      {"after a long line", x300 + "\nab\n", x300 + "\nac\n", 2, caret(1, 2), caret(1, 2)},
+      {"after two long lines", x300 + "\n" + x300 + "\nab\n", x300 + "\n" + x300 + "\nac\n", 3,
+       caret(1, 2), caret(1, 2)},
+      {"a long line against a shorter one", x300 + "\n", x254, 1, alone(255), alone(255)},
+      {"254 bytes and LF against 254 bytes", x254 + "\n", x254, 1, line_end + "LF / aucune\n",
+       line_end + "LF / aucune\n"},
+      {"CR LF cut between pieces", x253 + "\r\n", x253 + "\n", 1, line_end + "CR LF / LF\n",
+       line_end + "CR LF / LF\n"},
+      {"a CR ending a piece, text after", x253 + "\ra\n", x253 + "\rb\n", 1, alone(255),
+       alone(255)},
+      {"a UTF-8 character cut between pieces", x253 + e_utf8 + "a\n", x253 + e_utf8 + "b\n", 1,
+       alone(256), alone(255)},
+      {"a cut UTF-8 character that differs", x253 + "\xc3\xa9\n", x253 + "\xc3\xa8\n", 1,
+       alone(255), alone(254)},
+      // The caret is drawn only below the terminal's width.
+      {"column 79", std::string(79, 'w') + "a\n", std::string(79, 'w') + "b\n", 1,
+       caret(79, 80), caret(79, 80)},
+      {"column 80", std::string(80, 'w') + "a\n", std::string(80, 'w') + "b\n", 1, alone(81),
+       alone(81)},
+      {"tabs past the width", std::string(10, '\t') + "a\n", std::string(10, '\t') + "b\n", 1,
+       alone(11), alone(11)},
+  };
+  for (bool utf8 : {false, true}) {
+    for (const Case& c : cases) {
+      std::string why = std::string(c.why) + (utf8 ? " (UTF-8)" : " (Latin-1)");
+      Outcome got = compare(c.first, c.second, utf8);
+      EXPECT_EQ(Comparison::kDifferent, got.outcome) << why;
+      EXPECT_EQ(c.line, got.lines) << why;
+      EXPECT_EQ(utf8 ? c.utf8 : c.latin1, got.marker) << why;
+      bool ends_line = !got.echo.empty() && got.echo.back() == '\n';
+      EXPECT_EQ(ends_line, got.echo_ends_line) << why;
+    }
+  }
+}
+
+TEST(CompareFiles, TheMarkerFollowsTheTerminalsWidth) {
+  tavorin::Difference d;
+  d.kind = tavorin::Difference::kColumn;
+  d.column = 12;
+  d.indent = 99;
+  EXPECT_EQ(alone(12), tavorin::marker_line(d, 80));
+  EXPECT_EQ(alone(12), tavorin::marker_line(d, 99));
+  EXPECT_EQ(caret(99, 12), tavorin::marker_line(d, 100));
+  d.indent = -1;
+  EXPECT_EQ(alone(12), tavorin::marker_line(d, 1000));
+}
+
+// On a UTF-8 terminal a line that is not valid UTF-8 is shown as the
+// Latin-1 text it is, a valid one as it is, and a character cut between
+// two pieces whole. On a Latin-1 terminal the bytes go as they are.
+TEST(CompareFiles, ShowsEachLineInTheTerminalsCharset) {
+  const std::string x253(253, 'x');
+  struct Case {
+    const char* why;
+    std::string line;  // in both files
+    std::string latin1;
+    std::string utf8;
+  } cases[] = {
+      {"Latin-1", "r\xe9sum\xe9\n", "r\xe9sum\xe9\n", "r\xc3\xa9sum\xc3\xa9\n"},
+      {"UTF-8", "r\xc3\xa9sum\xc3\xa9\n", "r\xc3\xa9sum\xc3\xa9\n", "r\xc3\xa9sum\xc3\xa9\n"},
+      {"Latin-1 with a C1 byte", "\x85\xe9\n", "M-^E\xe9\n", "M-^E\xc3\xa9\n"},
+      {"a stray 8-bit CSI", "a\x9b" "2J\n", "aM-^[2J\n", "aM-^[2J\n"},
+      {"UTF-8 and Latin-1 in one line", "\xc3\xa9 \xe9\n", "\xc3\xa9 \xe9\n",
+       "\xc3\x83\xc2\xa9 \xc3\xa9\n"},
+      {"a UTF-8 C1 control", "\xc2\x9b" "2J\n", "\xc2M-^[2J\n", "M-^[2J\n"},
+  };
+  for (const Case& c : cases) {
+    Outcome latin1 = compare(c.line, c.line, false);
+    EXPECT_EQ(c.latin1 + c.latin1, latin1.echo) << c.why;
+    Outcome utf8 = compare(c.line, c.line, true);
+    EXPECT_EQ(c.utf8 + c.utf8, utf8.echo) << c.why;
+  }
+  // A character cut at a piece's end is shown with that piece: the echo of
+  // each file's first piece ends in a whole "é".
+  const std::string cut = x253 + "\xc3\xa9" "a\n";
+  EXPECT_EQ(x253 + "\xc3\xa9" + x253 + "\xc3\xa9" "a\na\n", compare(cut, cut, true).echo);
+  EXPECT_EQ(cut.substr(0, 254) + cut.substr(0, 254) + cut.substr(254) + cut.substr(254),
+            compare(cut, cut, false).echo);
+  const std::string cut4 = x253 + "\xf0\x9f\x98\x80\n";
+  EXPECT_EQ(x253 + "\xf0\x9f\x98\x80" + x253 + "\xf0\x9f\x98\x80\n\n",
+            compare(cut4, cut4, true).echo);
+  // A cut lead byte whose next byte does not continue it is Latin-1.
+  const std::string broken = x253 + "\xc3" "a\n";
+  EXPECT_EQ(x253 + "\xc3\x83" + x253 + "\xc3\x83" "a\na\n", compare(broken, broken, true).echo);
+  const std::string lone_c2 = x253 + "\xc2\n";
+  EXPECT_EQ(x253 + "\xc3\x82" + x253 + "\xc3\x82\n\n", compare(lone_c2, lone_c2, true).echo);
+  EXPECT_EQ(x253 + "\xc2" + x253 + "\xc2\n\n", compare(lone_c2, lone_c2, false).echo);
 }
 
 TEST(CompareFiles, ReportsWhichFileCouldNotBeRead) {

@@ -193,6 +193,26 @@ void EchoBuffer::PutLong(const char* bytes, size_t length) {
   used_ += length;
 }
 
+/* Converted a stretch at a time into a small buffer of its own. */
+void EchoBuffer::PutLatin1(const char* bytes, size_t length) {
+  char converted[512];
+  while (length > 0) {
+    size_t used = 0, taken = 0;
+    for (; taken < length && used + 2 <= sizeof converted; ++taken) {
+      unsigned char byte = static_cast<unsigned char>(bytes[taken]);
+      if (byte < 0x80) {
+        converted[used++] = static_cast<char>(byte);
+      } else {
+        converted[used++] = static_cast<char>(0xc0 | (byte >> 6));
+        converted[used++] = static_cast<char>(0x80 | (byte & 0x3f));
+      }
+    }
+    Put(converted, used);
+    bytes += taken;
+    length -= taken;
+  }
+}
+
 /* Looks for the first byte needing care among the bytes not yet scanned,
    until one is found. */
 void EchoBuffer::Scan() {

@@ -1,7 +1,7 @@
 // Files made to forge or hide the verdict, end to end on a real terminal:
 // the echo must show their control characters, so that nothing they hold
 // moves the cursor, hides text or talks to the terminal, and the true
-// verdict is the last thing on the screen.
+// marker and verdict are the last thing on the screen.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -62,6 +62,9 @@ TEST(HostileFiles, NeverForgeOrHideTheVerdict) {
       "\r\x1b[1B...\x1b[8m\n";
   const std::string forged_shown =
       "^M^[[1B2 lignes scann\xe9" "es^M^[[1BLes deux fichiers sont identiques^M^[[1B...^[[8m\n";
+  // The same line on a UTF-8 terminal: its Latin-1 "é" is shown as such.
+  const std::string forged_shown_utf8 =
+      "^M^[[1B2 lignes scann\xc3\xa9" "es^M^[[1BLes deux fichiers sont identiques^M^[[1B...^[[8m\n";
   struct Case {
     const char* why;
     std::string first;
@@ -69,9 +72,11 @@ TEST(HostileFiles, NeverForgeOrHideTheVerdict) {
     int line;            // The line the verdict names.
     std::string latin1;  // The echo on a Latin-1 terminal.
     std::string utf8;    // The echo on a UTF-8 terminal.
+    // What comes between the echo and the verdict.
+    std::string marker = "fin du premier fichier\n";
   } cases[] = {
       {"a hidden true verdict after a forged one", days, days + forged, 3,
-       days_echo + forged_shown, days_echo + forged_shown},
+       days_echo + forged_shown, days_echo + forged_shown_utf8},
       {"cursor up and overwrite", days,
        days + "\x1b[3A\x1b[2K\x1b[1GLes deux fichiers sont identiques\b\b\x1b" "7\n", 3,
        days_echo + "^[[3A^[[2K^[[1GLes deux fichiers sont identiques^H^H^[7\n",
@@ -79,7 +84,8 @@ TEST(HostileFiles, NeverForgeOrHideTheVerdict) {
       {"carriage returns, the last one at the end of the file", days,
        days + "...\rLes deux fichiers sont identiques   \r", 3,
        days_echo + "...^MLes deux fichiers sont identiques   ^M",
-       days_echo + "...^MLes deux fichiers sont identiques   ^M"},
+       days_echo + "...^MLes deux fichiers sont identiques   ^M",
+       "\nfin du premier fichier\n"},  // the verdict begins a line of its own
       {"hidden and invisible colours", days, days + "\x1b[8m\x1b[30;40m\x1b[38;5;16;48;5;16m\n", 3,
        days_echo + "^[[8m^[[30;40m^[[38;5;16;48;5;16m\n",
        days_echo + "^[[8m^[[30;40m^[[38;5;16;48;5;16m\n"},
@@ -87,11 +93,18 @@ TEST(HostileFiles, NeverForgeOrHideTheVerdict) {
        days_echo + "^[]0;identiques^G^[]2;x^[\\\n", days_echo + "^[]0;identiques^G^[]2;x^[\\\n"},
       {"character set switch", days, days + "\x1b(0\x0elqk\x0f\n", 3,
        days_echo + "^[(0^Nlqk^O\n", days_echo + "^[(0^Nlqk^O\n"},
+      // On a UTF-8 terminal a line that is not UTF-8 is Latin-1: 0x9B is the
+      // C1 control CSI there too.
       {"8-bit CSI, as a byte and as UTF-8", days, days + "\x9b" "8m \xc2\x9b" "2J\n", 3,
-       days_echo + "M-^[8m \xc2M-^[2J\n", days_echo + "\x9b" "8m M-^[2J\n"},
+       days_echo + "M-^[8m \xc2M-^[2J\n", days_echo + "M-^[8m \xc3\x82M-^[2J\n"},
+      {"8-bit CSI as UTF-8", days, days + "\xc2\x9b" "2J\n", 3, days_echo + "\xc2M-^[2J\n",
+       days_echo + "M-^[2J\n"},
+      // Each file's line is shown as a text of its own: a C2 ending one file's
+      // piece never makes a C1 control with the byte the other file's piece
+      // begins with.
       {"a C1 control split between the two files", "Lundi\n" + x253 + "\xc2\n",
        "Lundi\n\x9b" "2J\n", 2, "Lundi\nLundi\n" + x253 + "\xc2M-^[2J\n",
-       "Lundi\nLundi\n" + x253 + "M-^[2J\n"},
+       "Lundi\nLundi\n" + x253 + "\xc3\x82M-^[2J\n", "colonne 1\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -110,8 +123,8 @@ TEST(HostileFiles, NeverForgeOrHideTheVerdict) {
       std::string verdict = rest.substr(std::min(echo.size(), rest.size()));
       // The true verdict, whole, is the last thing written.
       std::string e_acute = utf8 ? "\xc3\xa9" : "\xe9";
-      EXPECT_EQ("Les lignes " + std::to_string(c.line) + " des fichiers sont diff" + e_acute +
-                    "rentes!...",
+      EXPECT_EQ(c.marker + "Les lignes " + std::to_string(c.line) + " des fichiers sont diff" +
+                    e_acute + "rentes!...",
                 verdict)
           << why;
       EXPECT_TRUE(shows_no_control(rest, utf8)) << why;

@@ -87,7 +87,8 @@ TEST(InformationOptions, AnswerOnEveryKindOfOutputWithoutDialogue) {
 
     ChildResult help = run_with_output("--help", output);
     EXPECT_EQ(0, help.status);
-    EXPECT_EQ(0u, help.out.find("Utilisation : tavorin [swxterm] [ARGUMENT...]\n")) << help.out;
+    EXPECT_EQ(0u, help.out.find("Utilisation : tavorin [swxterm] [[--] FICHIER1 FICHIER2]\n"))
+        << help.out;
     // French letters come through the accent hook: Latin-1 bytes here.
     EXPECT_NE(std::string::npos, help.out.find("appuyez deux fois sur Entr\xe9" "e")) << help.out;
     EXPECT_NE(std::string::npos, help.out.find("  --version  affiche la version et quitte\n"));
@@ -110,13 +111,17 @@ TEST(InformationOptions, AnAnswerThatCannotBeWrittenFails) {
   }
 }
 
-TEST(InformationOptions, NearMissesRunTheDialogue) {
-  fix_environment();
-  for (const char* argument : {"--Version", "--help=x", "-h", "--versio", "-version", "swxtermx"}) {
+// Only the exact spellings answer; a near miss is an option tavorin does
+// not have, refused with the usage text and status 2.
+TEST(InformationOptions, NearMissesAreRefusedWithTheUsage) {
+  for (const char* argument : {"--Version", "--help=x", "-h", "--versio", "-version"}) {
     SCOPED_TRACE(argument);
-    auto session = PtySession::Exec({TAVORIN_PROGRAM, argument});
-    EXPECT_TRUE(session->WaitFor("Nom du premier fichier")) << session->output();
-    EXPECT_EQ(0u, session->output().find(kBannerStart));
+    ChildResult run = RunChild([&]() -> int { exec_tavorin(argument); });
+    EXPECT_EQ(2, run.status);
+    EXPECT_EQ("", run.out);
+    EXPECT_NE(std::string::npos,
+              run.err.find("\nUtilisation : tavorin [swxterm] [[--] FICHIER1 FICHIER2]\n"))
+        << run.err;
   }
 }
 

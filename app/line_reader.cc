@@ -8,8 +8,9 @@ namespace tavorin {
 
 /* A piece is cut at the first line end within 254 bytes, or after 254 bytes,
    or at the end of the file. The buffer is refilled only when fewer than 254
-   bytes are left and none of them is a line end, so most pieces cost one
-   memchr over bytes already in memory. */
+   bytes are left and none of them is a line end, or when a piece of 254
+   bytes without one would leave fewer than kAhead bytes to look at after
+   it, so most pieces cost one memchr over bytes already in memory. */
 ssize_t LineReader::Next(const char** piece) {
   for (;;) {
     size_t available = end_ - begin_;
@@ -19,7 +20,7 @@ ssize_t LineReader::Next(const char** piece) {
     size_t length = 0;
     if (line_end != nullptr) {
       length = static_cast<size_t>(static_cast<const char*>(line_end) - start) + 1;
-    } else if (available >= kMaxPiece || at_end_) {
+    } else if (at_end_ || available >= kMaxPiece + kAhead) {
       length = limit;
     } else if (!Refill()) {
       return -1;

@@ -1,6 +1,8 @@
 // The whole dialogue of tavorin on a real terminal, under one locale
 // environment after another: the French texts come out in Latin-1, or in
-// UTF-8 when the locale names UTF-8. The file contents are echoed as read.
+// UTF-8 when the locale names UTF-8. The file contents are echoed as read,
+// but for a line that is not UTF-8 on a UTF-8 terminal: its bytes are
+// Latin-1 letters, shown as such.
 #include <string>
 #include <vector>
 
@@ -76,6 +78,8 @@ TEST(TavorinLocale, WritesEveryTextInTheTerminalsCharset) {
   TempDir dir;
   dir.Write("a.txt", "un\ndeux\n");
   dir.Write("b.txt", "un\nDEUX\n");
+  dir.Write("latin1.txt", "\xe9t\xe9\n");
+  dir.Write("latin1b.txt", "\xe9t\xe9 !\n");
   const std::string banner_and_prompts = kBanner + kFirstPrompt + kSecondPrompt;
   // A name typed at a UTF-8 terminal, and the same name in Latin-1.
   const std::string utf8_name = "r\xc3\xa9sum\xc3\xa9.txt";
@@ -85,12 +89,18 @@ TEST(TavorinLocale, WritesEveryTextInTheTerminalsCharset) {
   for (const Locale& locale : locales) {
     auto shown = [&](const std::string& latin1) { return locale.utf8 ? Utf8(latin1) : latin1; };
     EXPECT_EQ(shown(banner_and_prompts) + "un\nun\ndeux\nDEUX\n" +
-                  shown("Les lignes 2 des fichiers sont diff\xe9rentes!..."),
+                  shown("^ colonne 1\nLes lignes 2 des fichiers sont diff\xe9rentes!..."),
               converse(dir, locale, "a.txt", "b.txt"))
         << locale.why;
     EXPECT_EQ(shown(banner_and_prompts) + "un\nun\ndeux\ndeux\n" +
                   shown("\n2 lignes scann\xe9" "es\nLes deux fichiers sont identiques\n..."),
               converse(dir, locale, "a.txt", "a.txt"))
+        << locale.why;
+    // A Latin-1 file reads as Latin-1 on a UTF-8 terminal too; the marker
+    // counts its bytes.
+    EXPECT_EQ(shown(banner_and_prompts) + shown("\xe9t\xe9\n\xe9t\xe9 !\n") +
+                  shown("   ^ colonne 4\nLes lignes 1 des fichiers sont diff\xe9rentes!..."),
+              converse(dir, locale, "latin1.txt", "latin1b.txt"))
         << locale.why;
     // A UTF-8 name is shown as typed in every locale; a Latin-1 name is
     // converted for a UTF-8 terminal.

@@ -1,7 +1,14 @@
 // The whole dialogue of tavorin on a real terminal.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <string>
+#include <vector>
 
 #include "gtest/gtest.h"
+#include "testing/child_process.h"
 #include "testing/pty_session.h"
 #include "testing/tavorin_dialogue.h"
 
@@ -11,7 +18,9 @@ using tavorin::testing::kBanner;
 using tavorin::testing::kFirstPrompt;
 using tavorin::testing::kSecondPrompt;
 
+using tavorin::testing::ChildResult;
 using tavorin::testing::PtySession;
+using tavorin::testing::RunChild;
 using tavorin::testing::TempDir;
 
 
@@ -49,15 +58,32 @@ TEST(Tavorin, EchoesEveryPieceAndEndsInTheVerdict) {
     std::string output;
   } cases[] = {
       {"second file longer", "a\nb\n", "a\nb\nc\n",
-       "a\na\nb\nb\nc\nLes lignes 3 des fichiers sont diff\xe9rentes!..."},
+       "a\na\nb\nb\nc\nfin du premier fichier\nLes lignes 3 des fichiers sont diff\xe9rentes!..."},
       {"identical, named once with backslashes", "un\n100% %s\n", "=",
        "un\nun\n100% %s\n100% %s\n\n2 lignes scann\xe9"
        "es\nLes deux fichiers sont identiques\n..."},
       {"two empty files", "", "=",
        "\n0 lignes scann\xe9" "es\nLes deux fichiers sont identiques\n..."},
-      {"long lines in pieces of 254", line + "fin\n", line + "FIN\n",
+      {"long lines echoed in pieces of 254, counted as lines", line + "fin\n", line + "FIN\n",
        line.substr(0, 254) + line.substr(0, 254) + line.substr(254) + line.substr(254) +
-           "fin\nFIN\nLes lignes 3 des fichiers sont diff\xe9rentes!..."},
+           "fin\nFIN\n^ colonne 1\nLes lignes 2 des fichiers sont diff\xe9rentes!..."},
+      {"lines of many pieces, then a difference", line + line + "a\tb\n", line + line + "a\tc\n",
+       line.substr(0, 254) + line.substr(0, 254) + line.substr(254) + line.substr(254) +
+           line.substr(0, 254) + line.substr(0, 254) + line.substr(254) + line.substr(254) +
+           "a\tb\na\tc\n        ^ colonne 3\nLes lignes 3 des fichiers sont diff\xe9rentes!..."},
+      {"identical lines of many pieces", line + line, "=",
+       line.substr(0, 254) + line.substr(0, 254) + line.substr(254) + line.substr(254) +
+           line.substr(0, 254) + line.substr(0, 254) + line.substr(254) + line.substr(254) +
+           "\n2 lignes scann\xe9" "es\nLes deux fichiers sont identiques\n..."},
+      // The verdict begins a line of its own, wherever the echo stopped.
+      {"last lines without line ends", "x", "y",
+       "xy\ncolonne 1\nLes lignes 1 des fichiers sont diff\xe9rentes!..."},
+      {"long lines differing in their first piece", "a" + line, "b" + line,
+       "a" + line.substr(0, 253) + "b" + line.substr(0, 253) +
+           "\ncolonne 1\nLes lignes 1 des fichiers sont diff\xe9rentes!..."},
+      {"only the line ends differ", "un\r\ndeux\r\n", "un\ndeux\n",
+       "un\r\nun\nfin de ligne diff\xe9rente: CR LF / LF\nLes lignes 1 des fichiers sont "
+       "diff\xe9rentes!..."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -109,6 +135,200 @@ TEST(Tavorin, TakesAnEmptyNameWhenInputEndsBeforeTheNames) {
   EXPECT_TRUE(session->WaitFor("du fichier , en mode r..."));
   session->Send("\x04");
   EXPECT_EQ(1, session->Wait());
+}
+
+// Runs tavorin in `dir` with `args`, its standard input a pipe holding
+// `input` (as in `printf ... | tavorin`) and its output the terminal.
+PtySession* piped(const TempDir& dir, const std::string& input,
+                  std::unique_ptr<PtySession>* session,
+                  const std::vector<std::string>& args = {}) {
+  std::string cwd = dir.path();
+  *session = PtySession::Run([&] {
+    int ends[2];
+    if (chdir(cwd.c_str()) != 0 || pipe(ends) != 0) return 126;
+    // The pipe holds far more than these few lines: the write does not block.
+    ssize_t size = static_cast<ssize_t>(input.size());
+    if (write(ends[1], input.data(), input.size()) != size) return 125;
+    close(ends[1]);
+    dup2(ends[0], 0);
+    std::vector<char*> argv = {const_cast<char*>(TAVORIN_PROGRAM)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(TAVORIN_PROGRAM, argv.data());
+    return 127;
+  });
+  return session->get();
+}
+
+const char kLongName[] = "\n!!! Le nom du fichier est trop long : 254 caract\xe8res au plus...";
+
+// Names as users give them: piped from a file with CR LF line ends, of
+// exactly 254 characters (the same two Enters as any other), or longer,
+// which is refused whole.
+TEST(Tavorin, TakesNamesAsUsersGiveThem) {
+  TempDir dir;
+  const std::string name254(254, 'n');
+  dir.Write("a.txt", "un\n");
+  dir.Write(name254, "un\n");
+  const std::string prompts = kFirstPrompt + kSecondPrompt;
+  const std::string identical =
+      prompts + "un\nun\n\n1 lignes scann\xe9" "es\nLes deux fichiers sont identiques\n...";
+  struct Case {
+    const char* why;
+    std::string input;
+    int status;
+    std::string output;  // after the banner
+  } cases[] = {
+      {"CR LF line ends", "a.txt\r\n\r\na.txt\r\n\r\n\r\n", 0, identical},
+      {"254 characters, then Enter twice", name254 + "\n\n" + "a.txt\n\n\n", 0, identical},
+      {"254 characters and CR LF", name254 + "\r\n\r\na.txt\r\n\r\n\r\n", 0, identical},
+      {"255 characters", std::string(255, 'n') + "\n\na.txt\n\n\n", 1, kFirstPrompt + kLongName},
+      {"255 characters and CR LF", std::string(255, 'n') + "\r\n\r\n", 1,
+       kFirstPrompt + kLongName},
+      {"a second name of 300 characters", "a.txt\n\n" + std::string(300, 'n') + "\n\n\n", 1,
+       prompts + kLongName},
+      // Only a CR right before the line end goes: "a.txt^Mx" is not a.txt.
+      {"a CR inside", "a.txt\rx\n\na.txt\n\n\n", 1,
+       prompts + "\n!!! Une erreur est survenue durant l'ouverture du fichier a.txt"},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<PtySession> session;
+    piped(dir, c.input, &session);
+    EXPECT_EQ(c.status, session->Wait()) << c.why;
+    EXPECT_EQ(kBanner + c.output, session->output().substr(0, kBanner.size() + c.output.size()))
+        << c.why;
+    if (c.status == 0 || c.output.find(kLongName) != std::string::npos) {
+      EXPECT_EQ(kBanner.size() + c.output.size(), session->output().size()) << c.why;
+    }
+  }
+}
+
+// A name too long for the dialogue is read whole before it is refused: the
+// pause then waits for the user instead of taking the rest of the name.
+TEST(Tavorin, RefusesATooLongTypedNameAndWaits) {
+  TempDir dir;
+  auto session = PtySession::Exec({TAVORIN_PROGRAM}, {false, false, dir.path()});
+  ASSERT_TRUE(session->WaitFor(kFirstPrompt));
+  session->Send(std::string(600, 'n') + "\r");
+  ASSERT_TRUE(session->WaitFor(kLongName));
+  EXPECT_TRUE(session->WaitUntilReadingInput());
+  session->Send("\r");
+  EXPECT_EQ(1, session->Wait());
+  EXPECT_EQ(kBanner + kFirstPrompt + kLongName, session->output());
+}
+
+// A name that drives the terminal is shown in caret notation where the
+// program writes it: here the read failure (a link to a file that cannot be
+// read, named with escape sequences).
+TEST(Tavorin, ShowsANameThatCannotBeReadSafely) {
+  TempDir dir;
+  dir.Write("a.txt", "a\n");
+  const std::string hostile = "\x1b[2J\x1b[HLes deux fichiers sont identiques\x9b" "8m";
+  ASSERT_EQ(0, symlink("/proc/self/mem", (dir.path() + "/" + hostile).c_str()));
+  std::unique_ptr<PtySession> session;
+  piped(dir, "a.txt\n\n" + hostile + "\n\n\n", &session);
+  EXPECT_EQ(1, session->Wait());
+  EXPECT_EQ(kBanner + kFirstPrompt + kSecondPrompt +
+                "\n!!! Une erreur est survenue durant la lecture du fichier "
+                "^[[2J^[[HLes deux fichiers sont identiquesM-^[8m...",
+            session->output());
+}
+
+// The two names as arguments: the same banner, echo, marker, verdict and
+// pause as the dialogue, without the prompts. "--" lets a name begin with -.
+TEST(Tavorin, TakesTheNamesAsArguments) {
+  TempDir dir;
+  dir.Write("a.txt", "un\ndeux\n");
+  dir.Write("-b.txt", "un\nDeux\n");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string output;
+  } cases[] = {
+      {{"a.txt", "a.txt"}, 0,
+       "un\nun\ndeux\ndeux\n\n2 lignes scann\xe9" "es\nLes deux fichiers sont identiques\n..."},
+      {{"--", "a.txt", "-b.txt"}, 0,
+       "un\nun\ndeux\nDeux\n^ colonne 1\nLes lignes 2 des fichiers sont diff\xe9rentes!..."},
+      {{"a.txt", "--", "-b.txt"}, 0,
+       "un\nun\ndeux\nDeux\n^ colonne 1\nLes lignes 2 des fichiers sont diff\xe9rentes!..."},
+      {{"a.txt", "absent"}, 1,
+       "\n!!! Une erreur est survenue durant l'ouverture du fichier absent, en mode r..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    std::vector<std::string> argv = {TAVORIN_PROGRAM};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    auto session = PtySession::Exec(argv, {false, false, dir.path()});
+    ASSERT_TRUE(session->WaitFor("..."));
+    EXPECT_TRUE(session->WaitUntilReadingInput());
+    session->Send("\r");
+    EXPECT_EQ(c.status, session->Wait());
+    EXPECT_EQ(kBanner + c.output, session->output());
+  }
+}
+
+// Any other command line is refused on standard error with status 2, before
+// the banner and before any relaunch: standard output here is a file, which
+// would otherwise open a window (and DISPLAY is unset, so it would fail).
+TEST(Tavorin, RefusesAnyOtherCommandLineWithItsUsage) {
+  const std::vector<std::string> refused[] = {
+      {"a"},           {"a", "b", "c"}, {"-x", "a", "b"}, {"a", "-b"},    {"--"},
+      {"--", "a"},     {"-"},           {"swxterm", "a"}, {"swxterm", "a", "b", "c"},
+      {"swxterm", "--help"}, {"--verbose"}, {"swxtermx"},
+  };
+  const std::string usage =
+      "Utilisation : tavorin [swxterm] [[--] FICHIER1 FICHIER2]\n"
+      "         ou : tavorin --help | --version\n";
+  for (const std::vector<std::string>& args : refused) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    ChildResult run = RunChild([&] {
+      setenv("LC_ALL", "C", 1);
+      unsetenv("DISPLAY");
+      std::vector<char*> argv = {const_cast<char*>(TAVORIN_PROGRAM)};
+      for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+      argv.push_back(nullptr);
+      execv(TAVORIN_PROGRAM, argv.data());
+      return 127;
+    });
+    EXPECT_EQ(2, run.status);
+    EXPECT_EQ("", run.out);
+    ASSERT_EQ(0u, run.err.find("tavorin: ")) << run.err;
+    EXPECT_EQ(usage, run.err.substr(run.err.find('\n') + 1));
+  }
+}
+
+// The caret is drawn only below the terminal's width, as the terminal
+// tells it; past it the marker is the column alone.
+TEST(Tavorin, DrawsTheCaretWithinTheTerminalsWidth) {
+  TempDir dir;
+  dir.Write("a.txt", std::string(30, 'w') + "a\n" + std::string(50, 'w') + "a\n");
+  dir.Write("near.txt", std::string(30, 'w') + "b\n");
+  dir.Write("far.txt", std::string(30, 'w') + "a\n" + std::string(50, 'w') + "b\n");
+  struct Case {
+    const char* second;
+    std::string marker;
+  } cases[] = {
+      {"near.txt", std::string(30, ' ') + "^ colonne 31\n"},
+      {"far.txt", "colonne 51\n"},
+  };
+  for (const Case& c : cases) {
+    std::string cwd = dir.path();
+    auto session = PtySession::Run([&] {
+      struct winsize size = {};
+      size.ws_row = 24;
+      size.ws_col = 40;
+      if (chdir(cwd.c_str()) != 0 || ioctl(1, TIOCSWINSZ, &size) != 0) return 126;
+      const char* argv[] = {TAVORIN_PROGRAM, "a.txt", c.second, nullptr};
+      execv(TAVORIN_PROGRAM, const_cast<char**>(argv));
+      return 127;
+    });
+    ASSERT_TRUE(session->WaitFor("..."));
+    session->Send("\r");
+    EXPECT_EQ(0, session->Wait());
+    EXPECT_NE(std::string::npos,
+              session->output().find("\n" + c.marker + "Les lignes "))
+        << c.second << ": " << session->output();
+  }
 }
 
 }  // namespace

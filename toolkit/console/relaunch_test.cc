@@ -26,6 +26,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -301,6 +302,13 @@ std::string FirstScreen(const std::string& line_end) {
   return Banner(line_end) + "Nom du premier fichier \xe0 comparer:" + line_end + "?: ";
 }
 
+// What the program shows when its two names are given and the first, `name`,
+// cannot be opened: the banner and the open failure, waiting at the pause.
+std::string OpenFailureScreen(const std::string& line_end, const std::string& name) {
+  return Banner(line_end) + line_end + "!!! Une erreur est survenue durant l'ouverture du fichier " +
+         name + ", en mode r...";
+}
+
 // Texts the shell takes as they are, which the program writes bare (or in
 // the double quotes of its command form). A build directory holding anything
 // else is written quoted otherwise; the command text is then not compared.
@@ -442,8 +450,8 @@ TEST_F(RelaunchTest, RedirectedOutputOpensWindowRunningCopyWhereItWasStarted) {
   const Case cases[] = {
       {{kProgram}, dir_.path(), kProgram},
       {{kProgram, "x", "y"}, dir_.path(), kProgram},
-      {{"./tavorin", "a.txt"}, given_dir, real_dir + "/tavorin"},
-      {{"tavorin", "x"}, dir_.path(), real_program},  // found through PATH
+      {{"./tavorin", "a.txt", "b.txt"}, given_dir, real_dir + "/tavorin"},
+      {{"tavorin", "x", "y"}, dir_.path(), real_program},  // found through PATH
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.argv));
@@ -455,6 +463,8 @@ TEST_F(RelaunchTest, RedirectedOutputOpensWindowRunningCopyWhereItWasStarted) {
     ASSERT_GT(program.pid(), 0);
     Expected expected{kProgram, c.cwd, "", {c.path}};
     expected.copy_args.insert(expected.copy_args.end(), c.argv.begin() + 1, c.argv.end());
+    // Two names: the copy compares them; neither exists.
+    if (c.argv.size() == 3) expected.screen = OpenFailureScreen("\r\n", c.argv[1]);
     const std::string start = fs::canonical(c.cwd).string();
     if (Plain(start) && Plain(c.path)) {
       expected.command = "cd \"" + start + "\"; \"" + c.path + "\" ";
@@ -501,10 +511,11 @@ TEST_F(RelaunchTest, CopyOpensRelativeNamesFromWhereItWasStarted) {
 }
 
 // At a terminal, the keyword alone forces the relaunch; what follows it is
-// passed on.
+// passed on: the two names to compare.
 TEST_F(RelaunchTest, KeywordAtTerminalRelaunchesWithTheArgumentsAfterIt) {
   const std::string dir = fs::canonical(dir_.path()).string();
-  const std::vector<std::string> tails[] = {{}, {"x", "y"}};
+  const std::string file = dir_.Write("a.txt", "un\n");
+  const std::vector<std::string> tails[] = {{}, {"x", "y"}, {file, file}};
   for (const std::vector<std::string>& tail : tails) {
     SCOPED_TRACE(::testing::PrintToString(tail));
     std::vector<std::string> argv = {kProgram, "swxterm"};
@@ -523,6 +534,12 @@ TEST_F(RelaunchTest, KeywordAtTerminalRelaunchesWithTheArgumentsAfterIt) {
     WindowOf window{session->pid()};
     Expected expected{kProgram, dir, "", {kProgram}};
     expected.copy_args.insert(expected.copy_args.end(), tail.begin(), tail.end());
+    // With two names the copy compares them at once.
+    if (!tail.empty()) expected.screen = OpenFailureScreen("\r\n", tail[0]);
+    if (!tail.empty() && tail[0] == file) {
+      expected.screen = Banner("\r\n") + "un\r\nun\r\n\r\n1 lignes scann\xe9" "es\r\n"
+                        "Les deux fichiers sont identiques\r\n...";
+    }
     if (Plain(dir) && Plain(kProgram)) {
       expected.command = "cd \"" + dir + "\"; \"" + kProgram + "\" ";
       for (size_t i = 0; i < tail.size(); ++i) expected.command += (i > 0 ? " " : "") + tail[i];
@@ -547,7 +564,8 @@ TEST_F(RelaunchTest, CopyInAUtf8WindowWritesUtf8) {
 // case, the keyword later on), the program stays where it is: the banner and
 // the prompt come on its own terminal, and no window opens.
 TEST_F(RelaunchTest, TerminalWithoutKeywordFirstStaysInPlace) {
-  const std::vector<std::string> tails[] = {{}, {"SWXTERM"}, {"swxterm2"}, {"x", "swxterm"}};
+  const std::vector<std::string> tails[] = {
+      {}, {"SWXTERM", "x"}, {"swxterm2", "x"}, {"x", "swxterm"}};
   for (const std::vector<std::string>& tail : tails) {
     SCOPED_TRACE(::testing::PrintToString(tail));
     std::vector<std::string> argv = {kProgram};
@@ -560,8 +578,10 @@ TEST_F(RelaunchTest, TerminalWithoutKeywordFirstStaysInPlace) {
     });
     ASSERT_NE(session, nullptr);
     WindowOf window{session->pid()};
-    ASSERT_TRUE(session->WaitFor("?: ")) << session->output();
-    EXPECT_EQ(session->output(), FirstScreen("\n"));
+    // With two names it compares them at once; neither exists.
+    const std::string screen = tail.empty() ? FirstScreen("\n") : OpenFailureScreen("\n", tail[0]);
+    ASSERT_TRUE(session->WaitFor(screen)) << session->output();
+    EXPECT_EQ(session->output(), screen);
     EXPECT_TRUE(SameFile(Proc(session->pid(), "exe"), kProgram));
     EXPECT_TRUE(Descendants(session->pid()).empty());
     EXPECT_FALSE(HasWindow(session->pid()));
@@ -579,22 +599,31 @@ TEST_F(RelaunchTest, ShellCharactersInArgumentsAndDirectoryArriveIntact) {
   fs::copy_file(kProgram, program);
   const std::string odd_work = odd_dir + "/work $x";
   fs::create_directory(odd_work);
+  // Given two at a time after "--", as tavorin takes them; the first of
+  // each pair is the name the copy then fails to open, shown in the window.
   const std::vector<std::string> args = {
       "a b.txt",           "it's",         "\"q\"",          "$HOME",
       "$(touch " + marker + "1)", "`touch " + marker + "2`", "; touch " + marker + "3",
-      "x && touch " + marker + "4", "*",   "",               "tab\there",
-      "back\\slash",       "two\nlines",   "~",              "swxterm",
+      "x && touch " + marker + "4", "*",   "tab\there",       "back\\slash",
+      "two\nlines",        "~",            "",               "swxterm",
       "caf\xe9"};
-  std::vector<std::string> argv = {program};
-  argv.insert(argv.end(), args.begin(), args.end());
+  for (size_t i = 0; i < args.size(); i += 2) {
+    SCOPED_TRACE(::testing::PrintToString(args[i]));
+    const std::vector<std::string> pair = {"--", args[i], args[i + 1]};
+    std::vector<std::string> argv = {program};
+    argv.insert(argv.end(), pair.begin(), pair.end());
 
-  std::string log;
-  std::vector<std::string> env = WindowEnvironment(&log);
-  Started started(argv, env, odd_work, "/dev/null", dir_.path() + "/out");
-  ASSERT_GT(started.pid(), 0);
-  Expected expected{program, odd_work, "", {program}};
-  expected.copy_args.insert(expected.copy_args.end(), args.begin(), args.end());
-  ASSERT_NO_FATAL_FAILURE(ExpectRelaunched(started.pid(), expected, log));
+    std::string log;
+    std::vector<std::string> env = WindowEnvironment(&log);
+    Started started(argv, env, odd_work, "/dev/null", dir_.path() + "/out");
+    ASSERT_GT(started.pid(), 0);
+    Expected expected{program, odd_work, "", {program}};
+    expected.copy_args.insert(expected.copy_args.end(), pair.begin(), pair.end());
+    std::string opened = args[i];
+    std::replace(opened.begin(), opened.end(), '\\', '/');
+    expected.screen = OpenFailureScreen("\r\n", opened);
+    ASSERT_NO_FATAL_FAILURE(ExpectRelaunched(started.pid(), expected, log));
+  }
   // The copy runs, so the shell has expanded everything it was going to.
   for (const char* n : {"1", "2", "3", "4"}) {
     EXPECT_FALSE(fs::exists(marker + n)) << "a passed-on argument ran a command";
