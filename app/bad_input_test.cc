@@ -13,13 +13,12 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "testing/pty_session.h"
+#include "testing/tavorin_dialogue.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
-using tavorin::testing::PtySession;
-using tavorin::testing::ReadFile;
-using tavorin::testing::TempDir;
+using namespace tavorin::testing;
 
 const char kOpenFailure[] = "\n!!! Une erreur est survenue durant l'ouverture du fichier ";
 const char kTooLong[] = "\n!!! Le nom du fichier est trop long : 254 caract\xe8res au plus...";
@@ -85,15 +84,10 @@ void copy_program_for_everyone(const TempDir& dir) {
 // them over a line at a time), as an unprivileged user when `unprivileged`
 // (the copy made by copy_program_for_everyone).
 std::pair<int, std::string> run(const TempDir& dir, const std::string& keys, bool unprivileged) {
-  std::string cwd = dir.path();
-  auto session = PtySession::Run([&] {
-    if (chdir(cwd.c_str()) != 0) return 126;
-    if (unprivileged && getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 125;
-    std::string program = unprivileged ? kUnprivilegedProgram : TAVORIN_PROGRAM;
-    char* argv[] = {program.data(), nullptr};
-    execv(program.c_str(), argv);
-    return 127;
-  });
+  PtyOptions options = PtyOptions().Cwd(dir.path());
+  if (unprivileged) options.Unprivileged();
+  auto session =
+      StartTavorin(unprivileged ? kUnprivilegedProgram : TAVORIN_PROGRAM, options);
   session->Send(keys);
   int status = session->Wait(30000);
   return {status, session->output()};
@@ -204,7 +198,7 @@ TEST(BadInput, AFileTruncatedDuringTheComparisonIsADifference) {
   for (int i = 0; i < 200000; ++i) content += "ligne " + std::to_string(i) + "\n";
   std::string first = dir.Write("first", content);
   std::string second = dir.Write("second", content);
-  auto session = PtySession::Exec({TAVORIN_PROGRAM}, {false, false, dir.path()});
+  auto session = StartTavorin(TAVORIN_PROGRAM, PtyOptions().Cwd(dir.path()));
   session->Send("first\r\rsecond\r\r\r");
   ASSERT_TRUE(session->WaitFor("ligne 10\nligne 10\n"));
   ASSERT_EQ(0, truncate(second.c_str(), 1000));

@@ -2,17 +2,15 @@
 // the echo must show their control characters, so that nothing they hold
 // moves the cursor, hides text or talks to the terminal, and the true
 // marker and verdict are the last thing on the screen.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <string>
 
 #include "gtest/gtest.h"
-#include "testing/pty_session.h"
+#include "testing/tavorin_dialogue.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
-using tavorin::testing::PtySession;
+using tavorin::testing::PtyOptions;
 using tavorin::testing::TempDir;
 
 const char kUtf8Locale[] = "C.UTF-8";
@@ -21,17 +19,11 @@ const char kLatin1Locale[] = "fr_FR.ISO-8859-1";
 // Runs tavorin in `dir` under `locale` on "first" and "second", with every
 // key typed ahead. Returns the whole output.
 std::string run(const TempDir& dir, const char* locale) {
-  std::string cwd = dir.path();
-  auto session = PtySession::Run([&] {
-    if (chdir(cwd.c_str()) != 0) return 126;
-    setenv("LC_ALL", locale, 1);
-    unsetenv("LC_CTYPE");
-    unsetenv("LANG");
-    char program[] = TAVORIN_PROGRAM;
-    char* argv[] = {program, nullptr};
-    execv(program, argv);
-    return 127;
-  });
+  auto session = tavorin::testing::StartTavorin(
+      TAVORIN_PROGRAM, PtyOptions()
+                           .Cwd(dir.path())
+                           .Unset({"LC_CTYPE", "LANG"})
+                           .Set({std::string("LC_ALL=") + locale}));
   session->Send("first\r\rsecond\r\r\r");
   EXPECT_EQ(0, session->Wait(30000));
   return session->output();

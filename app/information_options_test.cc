@@ -9,12 +9,12 @@
 
 #include "gtest/gtest.h"
 #include "testing/child_process.h"
-#include "testing/pty_session.h"
+#include "testing/tavorin_dialogue.h"
 
 namespace {
 
 using tavorin::testing::ChildResult;
-using tavorin::testing::PtySession;
+using tavorin::testing::PtyOptions;
 using tavorin::testing::RunChild;
 
 // The exact bytes of the answers in a Latin-1 locale.
@@ -70,8 +70,9 @@ ChildResult run_with_output(const char* option, const std::string& output) {
       return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     });
   }
-  fix_environment();
-  auto session = PtySession::Exec({TAVORIN_PROGRAM, option});
+  auto session = tavorin::testing::StartTavorin(
+      TAVORIN_PROGRAM,
+      PtyOptions().Unset({"LC_CTYPE", "LANG", "DISPLAY"}).Set({"LC_ALL=C"}), {option});
   ChildResult result;
   result.status = session->Wait();
   result.out = session->output();

@@ -7,34 +7,12 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "testing/pty_session.h"
 #include "testing/tavorin_dialogue.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
-using tavorin::testing::kBanner;
-using tavorin::testing::kFirstPrompt;
-using tavorin::testing::kSecondPrompt;
-
-using tavorin::testing::PtyOptions;
-using tavorin::testing::PtySession;
-using tavorin::testing::TempDir;
-
-// The UTF-8 form of a Latin-1 text: every byte from 0x80 up as two bytes.
-std::string Utf8(const std::string& latin1) {
-  std::string out;
-  for (char c : latin1) {
-    unsigned char b = static_cast<unsigned char>(c);
-    if (b < 0x80) {
-      out += c;
-    } else {
-      out += static_cast<char>(0xC0 | (b >> 6));
-      out += static_cast<char>(0x80 | (b & 0x3F));
-    }
-  }
-  return out;
-}
-
+using namespace tavorin::testing;
 
 // One locale environment: variables set over an environment where none of
 // the three is set, and whether the terminal is then taken as UTF-8.
@@ -45,24 +23,13 @@ struct Locale {
 };
 
 // Runs the dialogue in `dir` under `locale` and returns everything written.
-// The names are answered the way a user does at a terminal: the name, Enter,
-// Enter once more, then a key at the final pause.
 std::string converse(const TempDir& dir, const Locale& locale, const std::string& first,
                      const std::string& second) {
-  PtyOptions options;
-  options.cwd = dir.path();
-  options.unset_env = {"LC_ALL", "LC_CTYPE", "LANG"};
-  options.set_env = locale.set;
-  auto session = PtySession::Exec({TAVORIN_PROGRAM}, options);
-  auto shown = [&](const std::string& latin1) { return locale.utf8 ? Utf8(latin1) : latin1; };
-  EXPECT_TRUE(session->WaitFor(kBanner + shown(kFirstPrompt))) << session->output();
-  session->Send(first + "\rignored\r");
-  EXPECT_TRUE(session->WaitFor(shown(kSecondPrompt))) << session->output();
-  session->Send(second + "\rignored\r");
-  EXPECT_TRUE(session->WaitFor("...")) << session->output();
-  session->Send("\r");
-  EXPECT_NE(-1, session->Wait());
-  return session->output();
+  PtyOptions options =
+      PtyOptions().Cwd(dir.path()).Unset({"LC_ALL", "LC_CTYPE", "LANG"}).Set(locale.set);
+  Conversation run = Converse(TAVORIN_PROGRAM, options, first, second, locale.utf8);
+  EXPECT_NE(-1, run.status);
+  return run.output;
 }
 
 TEST(TavorinLocale, WritesEveryTextInTheTerminalsCharset) {

@@ -1,7 +1,5 @@
 // The whole dialogue of tavorin on a real terminal.
-#include <fcntl.h>
 #include <stdlib.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <string>
@@ -9,42 +7,23 @@
 
 #include "gtest/gtest.h"
 #include "testing/child_process.h"
-#include "testing/pty_session.h"
 #include "testing/tavorin_dialogue.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
-using tavorin::testing::kBanner;
-using tavorin::testing::kFirstPrompt;
-using tavorin::testing::kSecondPrompt;
+using namespace tavorin::testing;
 
-using tavorin::testing::ChildResult;
-using tavorin::testing::PtySession;
-using tavorin::testing::RunChild;
-using tavorin::testing::TempDir;
+const char kProgram[] = TAVORIN_PROGRAM;
 
-
-struct Dialogue {
-  int status;
-  std::string output;  // everything after the two prompts
-};
-
-// Answers both prompts the way a user does at a terminal: the name, Enter,
-// and Enter once more (the line after each name is swallowed), then a key at
-// the final pause.
-Dialogue converse(const TempDir& dir, const std::string& first, const std::string& second) {
-  auto session = PtySession::Exec({TAVORIN_PROGRAM}, {false, false, dir.path()});
-  EXPECT_TRUE(session->WaitFor(kBanner + kFirstPrompt)) << session->output();
-  session->Send(first + "\rignored\r");
-  EXPECT_TRUE(session->WaitFor(kSecondPrompt)) << session->output();
-  session->Send(second + "\rignored\r");
-  EXPECT_TRUE(session->WaitFor("...")) << session->output();
-  session->Send("\r");
-  int status = session->Wait();
-  std::string output = session->output();
+// The whole dialogue in `dir`; the output is what follows the two prompts.
+Conversation converse(const TempDir& dir, const std::string& first, const std::string& second) {
+  Conversation run =
+      Converse(kProgram, PtyOptions().Cwd(dir.path()), first, second);
   std::string head = kBanner + kFirstPrompt + kSecondPrompt;
-  EXPECT_EQ(head, output.substr(0, head.size()));
-  return {status, output.substr(std::min(head.size(), output.size()))};
+  EXPECT_EQ(head, run.output.substr(0, head.size()));
+  run.output.erase(0, std::min(head.size(), run.output.size()));
+  return run;
 }
 
 // Both verdicts, one row a pair of files: every piece echoed, the first
@@ -91,7 +70,7 @@ TEST(Tavorin, EchoesEveryPieceAndEndsInTheVerdict) {
     dir.Write("first.txt", c.first_content);
     std::string second = dir.path() + "\\first.txt";
     if (c.second_content != "=") second = dir.Write("second.txt", c.second_content);
-    Dialogue run = converse(dir, "first.txt", second);
+    Conversation run = converse(dir, "first.txt", second);
     EXPECT_EQ(0, run.status);
     EXPECT_EQ(c.output, run.output);
   }
@@ -119,7 +98,7 @@ TEST(Tavorin, StopsWhenAFileCannotBeOpenedOrRead) {
        "\n!!! Une erreur est survenue durant la lecture du fichier /proc/self/mem..."},
   };
   for (const Case& c : cases) {
-    Dialogue run = converse(dir, c.first, c.second);
+    Conversation run = converse(dir, c.first, c.second);
     EXPECT_EQ(1, run.status) << c.why;
     EXPECT_EQ(c.output, run.output) << c.why;
   }
@@ -127,7 +106,7 @@ TEST(Tavorin, StopsWhenAFileCannotBeOpenedOrRead) {
 
 TEST(Tavorin, TakesAnEmptyNameWhenInputEndsBeforeTheNames) {
   TempDir dir;
-  auto session = PtySession::Exec({TAVORIN_PROGRAM}, {false, false, dir.path()});
+  auto session = StartTavorin(kProgram, PtyOptions().Cwd(dir.path()));
   ASSERT_TRUE(session->WaitFor(kFirstPrompt));
   session->Send("\x04");  // Ctrl-D at the start of a line: end of input
   ASSERT_TRUE(session->WaitFor(kSecondPrompt));
@@ -135,29 +114,6 @@ TEST(Tavorin, TakesAnEmptyNameWhenInputEndsBeforeTheNames) {
   EXPECT_TRUE(session->WaitFor("du fichier , en mode r..."));
   session->Send("\x04");
   EXPECT_EQ(1, session->Wait());
-}
-
-// Runs tavorin in `dir` with `args`, its standard input a pipe holding
-// `input` (as in `printf ... | tavorin`) and its output the terminal.
-PtySession* piped(const TempDir& dir, const std::string& input,
-                  std::unique_ptr<PtySession>* session,
-                  const std::vector<std::string>& args = {}) {
-  std::string cwd = dir.path();
-  *session = PtySession::Run([&] {
-    int ends[2];
-    if (chdir(cwd.c_str()) != 0 || pipe(ends) != 0) return 126;
-    // The pipe holds far more than these few lines: the write does not block.
-    ssize_t size = static_cast<ssize_t>(input.size());
-    if (write(ends[1], input.data(), input.size()) != size) return 125;
-    close(ends[1]);
-    dup2(ends[0], 0);
-    std::vector<char*> argv = {const_cast<char*>(TAVORIN_PROGRAM)};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execv(TAVORIN_PROGRAM, argv.data());
-    return 127;
-  });
-  return session->get();
 }
 
 const char kLongName[] = "\n!!! Le nom du fichier est trop long : 254 caract\xe8res au plus...";
@@ -192,8 +148,7 @@ TEST(Tavorin, TakesNamesAsUsersGiveThem) {
        prompts + "\n!!! Une erreur est survenue durant l'ouverture du fichier a.txt"},
   };
   for (const Case& c : cases) {
-    std::unique_ptr<PtySession> session;
-    piped(dir, c.input, &session);
+    auto session = StartTavorin(kProgram, PtyOptions().Cwd(dir.path()).PipedInput(c.input));
     EXPECT_EQ(c.status, session->Wait()) << c.why;
     EXPECT_EQ(kBanner + c.output, session->output().substr(0, kBanner.size() + c.output.size()))
         << c.why;
@@ -207,7 +162,7 @@ TEST(Tavorin, TakesNamesAsUsersGiveThem) {
 // pause then waits for the user instead of taking the rest of the name.
 TEST(Tavorin, RefusesATooLongTypedNameAndWaits) {
   TempDir dir;
-  auto session = PtySession::Exec({TAVORIN_PROGRAM}, {false, false, dir.path()});
+  auto session = StartTavorin(kProgram, PtyOptions().Cwd(dir.path()));
   ASSERT_TRUE(session->WaitFor(kFirstPrompt));
   session->Send(std::string(600, 'n') + "\r");
   ASSERT_TRUE(session->WaitFor(kLongName));
@@ -225,8 +180,8 @@ TEST(Tavorin, ShowsANameThatCannotBeReadSafely) {
   dir.Write("a.txt", "a\n");
   const std::string hostile = "\x1b[2J\x1b[HLes deux fichiers sont identiques\x9b" "8m";
   ASSERT_EQ(0, symlink("/proc/self/mem", (dir.path() + "/" + hostile).c_str()));
-  std::unique_ptr<PtySession> session;
-  piped(dir, "a.txt\n\n" + hostile + "\n\n\n", &session);
+  auto session =
+      StartTavorin(kProgram, PtyOptions().Cwd(dir.path()).PipedInput("a.txt\n\n" + hostile + "\n\n\n"));
   EXPECT_EQ(1, session->Wait());
   EXPECT_EQ(kBanner + kFirstPrompt + kSecondPrompt +
                 "\n!!! Une erreur est survenue durant la lecture du fichier "
@@ -256,9 +211,7 @@ TEST(Tavorin, TakesTheNamesAsArguments) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
-    std::vector<std::string> argv = {TAVORIN_PROGRAM};
-    argv.insert(argv.end(), c.args.begin(), c.args.end());
-    auto session = PtySession::Exec(argv, {false, false, dir.path()});
+    auto session = StartTavorin(kProgram, PtyOptions().Cwd(dir.path()), c.args);
     ASSERT_TRUE(session->WaitFor("..."));
     EXPECT_TRUE(session->WaitUntilReadingInput());
     session->Send("\r");
@@ -284,10 +237,10 @@ TEST(Tavorin, RefusesAnyOtherCommandLineWithItsUsage) {
     ChildResult run = RunChild([&] {
       setenv("LC_ALL", "C", 1);
       unsetenv("DISPLAY");
-      std::vector<char*> argv = {const_cast<char*>(TAVORIN_PROGRAM)};
+      std::vector<char*> argv = {const_cast<char*>(kProgram)};
       for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
       argv.push_back(nullptr);
-      execv(TAVORIN_PROGRAM, argv.data());
+      execv(kProgram, argv.data());
       return 127;
     });
     EXPECT_EQ(2, run.status);
@@ -312,16 +265,8 @@ TEST(Tavorin, DrawsTheCaretWithinTheTerminalsWidth) {
       {"far.txt", "colonne 51\n"},
   };
   for (const Case& c : cases) {
-    std::string cwd = dir.path();
-    auto session = PtySession::Run([&] {
-      struct winsize size = {};
-      size.ws_row = 24;
-      size.ws_col = 40;
-      if (chdir(cwd.c_str()) != 0 || ioctl(1, TIOCSWINSZ, &size) != 0) return 126;
-      const char* argv[] = {TAVORIN_PROGRAM, "a.txt", c.second, nullptr};
-      execv(TAVORIN_PROGRAM, const_cast<char**>(argv));
-      return 127;
-    });
+    auto session =
+        StartTavorin(kProgram, PtyOptions().Cwd(dir.path()).Columns(40), {"a.txt", c.second});
     ASSERT_TRUE(session->WaitFor("..."));
     session->Send("\r");
     EXPECT_EQ(0, session->Wait());

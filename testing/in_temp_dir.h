@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "gtest/gtest.h"
-#include "testing/pty_session.h"
+#include "testing/temp_dir.h"
 
 namespace tavorin::testing {
 

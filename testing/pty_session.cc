@@ -13,20 +13,11 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include "testing/deadline.h"
+#include "testing/temp_dir.h"
 
 namespace tavorin::testing {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-int remaining_ms(Clock::time_point deadline) {
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
-}
 
 // In the child: the environment changes the options ask for.
 void apply_environment(const PtyOptions& options) {
@@ -36,6 +27,22 @@ void apply_environment(const PtyOptions& options) {
     if (equals == std::string::npos) _exit(126);
     setenv(entry.substr(0, equals).c_str(), entry.c_str() + equals + 1, 1);
   }
+}
+
+// In the child: standard input becomes a pipe holding `text`, then end of
+// input. The pipe must hold all of it: the tests pipe a few lines.
+void pipe_input(const std::string& text) {
+  int ends[2];
+  if (pipe(ends) != 0) _exit(126);
+  if (write(ends[1], text.data(), text.size()) != static_cast<ssize_t>(text.size())) _exit(126);
+  close(ends[1]);
+  dup2(ends[0], 0);
+  close(ends[0]);
+}
+
+// In the child: the user nobody's rights in place of root's.
+void drop_root_rights() {
+  if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(125);
 }
 
 pid_t fork_on_pty(const PtyOptions& options, int* master) {
@@ -56,11 +63,13 @@ pid_t fork_on_pty(const PtyOptions& options, int* master) {
   settings.c_cc[VMIN] = 1;
   cfsetispeed(&settings, B38400);
   cfsetospeed(&settings, B38400);
-  struct winsize size = {24, 80, 0, 0};
+  struct winsize size = {24, static_cast<unsigned short>(options.columns), 0, 0};
   fflush(nullptr);
   pid_t pid = forkpty(master, nullptr, &settings, &size);
   if (pid == 0 && !options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
   if (pid == 0) apply_environment(options);
+  if (pid == 0 && options.piped) pipe_input(options.piped_input);
+  if (pid == 0 && options.unprivileged) drop_root_rights();
   return pid;
 }
 
@@ -129,10 +138,10 @@ bool PtySession::ReadSome(int timeout_ms) {
 }
 
 bool PtySession::WaitFor(std::string_view text, int timeout_ms, size_t from) {
-  auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  auto deadline = DeadlineIn(timeout_ms);
   for (;;) {
     if (output_.size() >= from && output_.find(text, from) != std::string::npos) return true;
-    int left = remaining_ms(deadline);
+    int left = RemainingMs(deadline);
     if (left == 0 || !ReadSome(left)) return false;
   }
 }
@@ -141,14 +150,14 @@ bool PtySession::WaitFor(std::string_view text, int timeout_ms, size_t from) {
    blocked in and its first argument in hex ("0 0x0 ..." for read on
    descriptor 0 on x86-64); it says "running" while the process runs. */
 bool PtySession::WaitUntilBlockedIn(long call, int fd, int timeout_ms) {
-  auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  auto deadline = DeadlineIn(timeout_ms);
   std::string path = "/proc/" + std::to_string(pid_) + "/syscall";
   char expected[48];
   snprintf(expected, sizeof expected, "%ld 0x%x ", call, static_cast<unsigned>(fd));
   const bool drain = call == SYS_read;
   for (;;) {
     if (ReadFile(path).rfind(expected, 0) == 0) return true;
-    int left = remaining_ms(deadline);
+    int left = RemainingMs(deadline);
     if (left == 0) return false;
     int step = left < 5 ? left : 5;
     if (drain) {
@@ -160,14 +169,14 @@ bool PtySession::WaitUntilBlockedIn(long call, int fd, int timeout_ms) {
 }
 
 int PtySession::Wait(int timeout_ms) {
-  auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  auto deadline = DeadlineIn(timeout_ms);
   // The terminal is drained while waiting: a child blocked on a full
   // terminal would never exit. A pidfd tells when the child has ended.
   int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
   int status = 0;
   bool ended = false;
   while (!ended) {
-    int left = remaining_ms(deadline);
+    int left = RemainingMs(deadline);
     if (left == 0) break;
     struct pollfd fds[2] = {{closed_ ? -1 : master_, POLLIN, 0}, {pidfd, POLLIN, 0}};
     if (poll(fds, 2, left) < 0 && errno != EINTR) break;
@@ -190,43 +199,6 @@ int PtySession::Wait(int timeout_ms) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return -1;
-}
-
-TempDir::TempDir() {
-  const char* base = getenv("TMPDIR");
-  std::string pattern = std::string(base != nullptr && *base ? base : "/tmp") + "/tavorin.XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  if (mkdtemp(buffer.data()) != nullptr) path_ = buffer.data();
-}
-
-TempDir::~TempDir() {
-  if (path_.empty()) return;
-  std::error_code ignored;
-  // Restore search and write rights first, so that what a test locked can go.
-  for (auto it = std::filesystem::recursive_directory_iterator(
-           path_, std::filesystem::directory_options::skip_permission_denied, ignored);
-       it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
-    if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
-      std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                   std::filesystem::perm_options::add, ignored);
-    }
-  }
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::string TempDir::Write(const std::string& name, std::string_view content) const {
-  std::string full = path_ + "/" + name;
-  std::ofstream out(full, std::ios::binary);
-  out.write(content.data(), static_cast<std::streamsize>(content.size()));
-  return full;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
 }
 
 }  // namespace tavorin::testing

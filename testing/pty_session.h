@@ -13,10 +13,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tavorin::testing {
 
+// How the child's terminal and process are set up. Built by name, one
+// chained setter an option, so that no option is ever taken for another:
+//   PtySession::Exec(argv, PtyOptions().Cwd(dir.path()).Columns(40));
 struct PtyOptions {
   // Terminal settings of the slave side. By default the terminal neither
   // echoes input nor turns "\n" into "\r\n" on output, so that the output
@@ -24,12 +28,44 @@ struct PtyOptions {
   // as at a shell prompt (Enter, sent as "\r", reaches the child as "\n").
   bool echo = false;
   bool output_processing = false;
+  // The terminal's width in columns (it has 24 lines).
+  int columns = 80;
   // Working directory of the child; empty keeps the test's own.
   std::string cwd;
   // Environment changes made in the child before it runs: variables to
   // remove (names), then variables to set ("NAME=value").
   std::vector<std::string> unset_env = {};
   std::vector<std::string> set_env = {};
+  // When set, standard input is a pipe holding this text, then end of
+  // input (as in `printf ... | program`); output stays on the terminal.
+  bool piped = false;
+  std::string piped_input;
+  // When the test runs as root, the child runs as the unprivileged user
+  // nobody, so that file permissions apply to it (status 125 when the
+  // rights cannot be dropped).
+  bool unprivileged = false;
+
+  PtyOptions& Echo() { echo = true; return *this; }
+  PtyOptions& OutputProcessing() { output_processing = true; return *this; }
+  PtyOptions& Columns(int width) { columns = width; return *this; }
+  PtyOptions& Cwd(std::string dir) { cwd = std::move(dir); return *this; }
+  PtyOptions& Unset(const std::vector<std::string>& names) {
+    unset_env.insert(unset_env.end(), names.begin(), names.end());
+    return *this;
+  }
+  PtyOptions& Set(const std::vector<std::string>& entries) {
+    set_env.insert(set_env.end(), entries.begin(), entries.end());
+    return *this;
+  }
+  PtyOptions& PipedInput(std::string text) {
+    piped = true;
+    piped_input = std::move(text);
+    return *this;
+  }
+  PtyOptions& Unprivileged() { unprivileged = true; return *this; }
+
+  // Declared, so that the options cannot be given as a list of values.
+  PtyOptions() {}
 };
 
 class PtySession {
@@ -79,23 +115,6 @@ class PtySession {
   bool reaped_ = false;
   std::string output_;
 };
-
-// A fresh empty directory under the test temporary directory, removed with
-// its contents when the object goes.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  const std::string& path() const { return path_; }
-  // Writes `content` to `name` inside the directory; returns the full path.
-  std::string Write(const std::string& name, std::string_view content) const;
-
- private:
-  std::string path_;
-};
-
-// Reads a whole file; empty when it cannot be read.
-std::string ReadFile(const std::string& path);
 
 }  // namespace tavorin::testing
 

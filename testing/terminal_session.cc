@@ -7,8 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <utility>
+
+#include "testing/deadline.h"
 
 namespace tavorin::testing {
 
@@ -27,11 +28,11 @@ bool SameSettings(const struct termios& a, const struct termios& b) {
 
 /* Polls every millisecond: a change of settings sends no event to wait on. */
 bool WaitForRawMode(int fd, int timeout_ms) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  auto deadline = DeadlineIn(timeout_ms);
   for (;;) {
     struct termios settings;
     if (tcgetattr(fd, &settings) == 0 && (settings.c_lflag & ICANON) == 0) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
+    if (RemainingMs(deadline) == 0) return false;
     poll(nullptr, 0, 1);
   }
 }

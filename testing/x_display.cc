@@ -14,23 +14,18 @@
 #include <chrono>
 #include <thread>
 
+#include "testing/deadline.h"
+
 namespace tavorin::testing {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-int remaining_ms(Clock::time_point deadline) {
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
-}
-
 // Waits for `pid` to end within `timeout_ms`; true when it was reaped.
 bool reap_within(pid_t pid, int timeout_ms) {
-  auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  auto deadline = DeadlineIn(timeout_ms);
   for (;;) {
     pid_t done = waitpid(pid, nullptr, WNOHANG);
     if (done == pid || (done < 0 && errno != EINTR)) return true;
-    if (remaining_ms(deadline) == 0) return false;
+    if (RemainingMs(deadline) == 0) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }
@@ -48,7 +43,7 @@ bool read_until_end(int fd, Clock::time_point deadline, std::string* text,
                     bool stop_at_line_end) {
   for (;;) {
     if (stop_at_line_end && text->find('\n') != std::string::npos) return true;
-    int left = remaining_ms(deadline);
+    int left = RemainingMs(deadline);
     if (left == 0) return false;
     struct pollfd ready = {fd, POLLIN, 0};
     int n = poll(&ready, 1, left);
@@ -129,7 +124,7 @@ std::unique_ptr<XDisplay> XDisplay::Start(std::string* error) {
   close(ready[1]);
 
   std::string number;
-  bool in_time = read_until_end(ready[0], Clock::now() + std::chrono::seconds(15), &number, true);
+  bool in_time = read_until_end(ready[0], DeadlineIn(15000), &number, true);
   close(ready[0]);
   size_t end = number.find('\n');
   if (!in_time || end == std::string::npos || end == 0) {
@@ -199,7 +194,7 @@ std::string RunXTool(const std::string& display, const std::vector<std::string>&
   }
   close(out[1]);
   std::string text;
-  bool in_time = read_until_end(out[0], Clock::now() + std::chrono::milliseconds(timeout_ms),
+  bool in_time = read_until_end(out[0], DeadlineIn(timeout_ms),
                                 &text, false);
   close(out[0]);
   if (!in_time) kill(pid, SIGKILL);

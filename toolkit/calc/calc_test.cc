@@ -1,10 +1,7 @@
-#include <fcntl.h>
 #include <math.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
-#include <sys/mman.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -13,7 +10,9 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "testing/child_process.h"
 #include "testing/locale.h"
+#include "testing/memory_file.h"
 #include "testing/pty_session.h"
 #include "toolkit/calc/calc.h"
 
@@ -31,46 +30,26 @@ struct Evaluation {
   bool returned = false;
 };
 
-// Evaluates `text` in a child whose standard input is /dev/null, so that the
+// Evaluates `text` in a child whose standard input is empty, so that the
 // pause after a message returns at once, and whose standard output is a
-// memory file, so that every byte written can be read back exactly.
+// memory file, so that every byte written can be read back exactly. The
+// value comes back through a memory file of its own.
 Evaluation Evaluate(const std::string& text, bool utf8 = false) {
   Evaluation result;
-  fflush(nullptr);
-  int out = memfd_create("calc_output", 0);
-  int pipe_fds[2];
-  if (out < 0 || pipe(pipe_fds) != 0) {
-    ADD_FAILURE() << "cannot set up the child: " << strerror(errno);
-    return result;
-  }
-  pid_t pid = fork();
-  if (pid == 0) {
-    int null = open("/dev/null", O_RDONLY);
-    if (null < 0 || dup2(null, 0) < 0 || dup2(out, 1) < 0) _exit(2);
-    clearerr(stdin);
+  int value_file = tavorin::testing::MemoryFile({});
+  tavorin::testing::ChildResult run = tavorin::testing::RunChild([&] {
     if (utf8) tavorin::testing::UseUtf8Locale();
     float value = interpret_calc(text.c_str());
-    fflush(stdout);
-    if (write(pipe_fds[1], &value, sizeof value) != sizeof value) _exit(3);
-    _exit(0);
-  }
-  close(pipe_fds[1]);
-  float value = 0;
-  result.returned = read(pipe_fds[0], &value, sizeof value) == sizeof value;
-  result.bits = Bits(value);
-  close(pipe_fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-      << "child status " << status << " for " << text;
-  char buffer[4096];
-  ssize_t n;
-  off_t at = 0;
-  while ((n = pread(out, buffer, sizeof buffer, at)) > 0) {
-    result.written.append(buffer, static_cast<size_t>(n));
-    at += n;
-  }
-  close(out);
+    return write(value_file, &value, sizeof value) == sizeof value ? 0 : 3;
+  });
+  EXPECT_EQ(0, run.status) << "child status for " << text;
+  std::string value = tavorin::testing::ReadAll(value_file);
+  close(value_file);
+  result.returned = value.size() == sizeof(float);
+  float returned = 0;
+  if (result.returned) memcpy(&returned, value.data(), sizeof returned);
+  result.bits = Bits(returned);
+  result.written = run.out;
   return result;
 }
 

@@ -10,7 +10,7 @@
 #include "gtest/gtest.h"
 #include "testing/child_process.h"
 #include "testing/memory_file.h"
-#include "testing/pty_session.h"
+#include "testing/temp_dir.h"
 #include "toolkit/calc/calc.h"
 
 namespace {

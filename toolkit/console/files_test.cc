@@ -11,7 +11,7 @@
 #include "gtest/gtest.h"
 #include "testing/child_process.h"
 #include "testing/locale.h"
-#include "testing/pty_session.h"
+#include "testing/temp_dir.h"
 #include "toolkit/console/console.h"
 
 namespace {

@@ -20,140 +20,35 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/mount.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "testing/processes.h"
 #include "testing/pty_session.h"
+#include "testing/temp_dir.h"
 #include "testing/x_display.h"
 
 namespace {
 
-using tavorin::testing::FindInPath;
-using tavorin::testing::PtyOptions;
-using tavorin::testing::PtySession;
-using tavorin::testing::ReadFile;
-using tavorin::testing::RunXTool;
-using tavorin::testing::TempDir;
-using tavorin::testing::XDisplay;
+// The test support's names: processes, terminals, files and displays.
+using namespace tavorin::testing;
 namespace fs = std::filesystem;
 
 const char kXterm[] = "/usr/bin/xterm";
 const char kProgram[] = TAVORIN_PROGRAM;
-const int kTimeoutMs = 10000;
 
-// --- Waiting and /proc ---------------------------------------------------------
-
-// Checks `done` every few milliseconds until it holds or the time is up.
-// Nothing here writes a stream the test could read, so /proc is polled.
-bool PollUntil(const std::function<bool()>& done, int timeout_ms = kTimeoutMs) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  for (;;) {
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
-
-std::string Proc(pid_t pid, const char* entry) {
-  return "/proc/" + std::to_string(pid) + "/" + entry;
-}
-
-std::string ReadLink(const std::string& path) {
-  char buffer[4096];
-  ssize_t n = readlink(path.c_str(), buffer, sizeof buffer);
-  return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
-}
-
-// The argument list a process was started with.
-std::vector<std::string> CommandLine(pid_t pid) {
-  std::string all = ReadFile(Proc(pid, "cmdline"));
-  std::vector<std::string> args;
-  size_t start = 0;
-  while (start < all.size()) {
-    size_t end = all.find('\0', start);
-    if (end == std::string::npos) end = all.size();
-    args.push_back(all.substr(start, end - start));
-    start = end + 1;
-  }
-  return args;
-}
-
-// Whether two paths name the same file (a link in /proc names its target).
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat first, second;
-  return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
-         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
-// The state letter and parent of a process; false when it is gone.
-bool ProcessStat(pid_t pid, char* state, pid_t* parent) {
-  std::string stat = ReadFile(Proc(pid, "stat"));
-  size_t name_end = stat.rfind(')');  // the name may hold spaces and ')'
-  if (name_end == std::string::npos) return false;
-  int ppid = 0;
-  if (sscanf(stat.c_str() + name_end + 1, " %c %d", state, &ppid) != 2) return false;
-  *parent = ppid;
-  return true;
-}
-
-bool Alive(pid_t pid) {
-  char state = 0;
-  pid_t parent = 0;
-  return ProcessStat(pid, &state, &parent) && state != 'Z' && state != 'X';
-}
-
-// Every living process below `root`, children before grandchildren.
-std::vector<pid_t> Descendants(pid_t root) {
-  std::multimap<pid_t, pid_t> children;
-  DIR* proc = opendir("/proc");
-  if (proc == nullptr) return {};
-  while (struct dirent* entry = readdir(proc)) {
-    char* end = nullptr;
-    long number = strtol(entry->d_name, &end, 10);
-    if (*end != '\0' || number <= 0) continue;
-    pid_t pid = static_cast<pid_t>(number);
-    char state = 0;
-    pid_t parent = 0;
-    if (ProcessStat(pid, &state, &parent) && state != 'Z') children.emplace(parent, pid);
-  }
-  closedir(proc);
-  std::vector<pid_t> found = {root};
-  for (size_t i = 0; i < found.size(); ++i) {
-    auto range = children.equal_range(found[i]);
-    for (auto it = range.first; it != range.second; ++it) found.push_back(it->second);
-  }
-  found.erase(found.begin());
-  return found;
-}
-
-// Ends a window and everything it runs: the processes below `leader` first
-// (they are not the test's children, so the test waits until they are gone),
-// then the process group that `leader` heads.
-void EndWindow(pid_t leader) {
-  std::vector<pid_t> below = Descendants(leader);
-  for (pid_t pid : below) kill(pid, SIGKILL);
-  kill(-leader, SIGKILL);
-  PollUntil([&] {
-    for (pid_t pid : below) {
-      if (Alive(pid)) return false;
-    }
-    return true;
-  }, 5000);
-}
+// --- The window ------------------------------------------------------------------
 
 // Types into the window of xterm process `xterm`, as at its keyboard: the
 // bytes go to xterm's own end of the window's terminal (its /dev/ptmx), a
@@ -162,11 +57,11 @@ void EndWindow(pid_t leader) {
 class WindowKeyboard {
  public:
   explicit WindowKeyboard(pid_t xterm) {
-    DIR* fds = opendir(Proc(xterm, "fd").c_str());
+    DIR* fds = opendir(ProcPath(xterm, "fd").c_str());
     if (fds == nullptr) return;
     int number = -1;
     while (struct dirent* entry = readdir(fds)) {
-      std::string target = ReadLink(Proc(xterm, "fd/") + entry->d_name);
+      std::string target = ReadLink(ProcPath(xterm, "fd/") + entry->d_name);
       if (target == "/dev/ptmx" || target == "/dev/pts/ptmx") number = atoi(entry->d_name);
     }
     closedir(fds);
@@ -190,99 +85,12 @@ class WindowKeyboard {
   int fd_ = -1;
 };
 
-// --- Starting the program ----------------------------------------------------
-
-// The test's environment with the variables of `changes` set to their values.
-std::vector<std::string> Environment(const std::map<std::string, std::string>& changes) {
-  std::vector<std::string> env;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    std::string text = *entry;
-    if (changes.count(text.substr(0, text.find('='))) == 0) env.push_back(text);
-  }
-  for (const auto& change : changes) env.push_back(change.first + "=" + change.second);
-  return env;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& texts) {
-  std::vector<char*> list;
-  for (std::string& text : texts) list.push_back(&text[0]);
-  list.push_back(nullptr);
-  return list;
-}
-
-// Replaces the current (forked) process with `argv`, as a shell would start
-// it: by its path, or searched in PATH when argv[0] holds no "/".
-void ExecProgram(std::vector<std::string> argv, std::vector<std::string> env) {
-  // Whatever happens to the test, the program (and the xterm it becomes)
-  // does not outlive it.
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
-  std::vector<char*> args = Pointers(argv);
-  std::vector<char*> vars = Pointers(env);
-  if (argv[0].find('/') == std::string::npos) {
-    for (const std::string& var : env) {
-      if (var.compare(0, 5, "PATH=") == 0) setenv("PATH", var.c_str() + 5, 1);
-    }
-    execvpe(args[0], args.data(), vars.data());
-  } else {
-    execve(args[0], args.data(), vars.data());
-  }
-}
-
-// The program started with standard input from `input` and standard output
-// and error into `output`: not a terminal. Its process heads a process group
-// of its own; the whole window goes when the object goes.
-class Started {
- public:
-  // `prepare`, run in the child before the program starts, returns false
-  // when it could not do its part: the child then ends with status 125.
-  Started(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-          const std::string& cwd, const std::string& input, const std::string& output,
-          const std::function<bool()>& prepare = nullptr) {
-    fflush(nullptr);
-    pid_ = fork();
-    if (pid_ != 0) return;
-    setpgid(0, 0);
-    int in = open(input.c_str(), O_RDONLY);
-    int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || chdir(cwd.c_str()) != 0) _exit(126);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(out, 2);
-    if (prepare && !prepare()) _exit(125);
-    ExecProgram(argv, env);
-    _exit(127);
-  }
-  ~Started() {
-    if (pid_ <= 0) return;
-    if (!reaped_) EndWindow(pid_);
-    if (!reaped_) waitpid(pid_, nullptr, 0);
-  }
-  Started(const Started&) = delete;
-  Started& operator=(const Started&) = delete;
-
-  pid_t pid() const { return pid_; }
-
-  // The exit status once the process ends, or -1 when it does not end in
-  // time or a signal ends it.
-  int Wait(int timeout_ms = kTimeoutMs) {
-    int status = 0;
-    bool ended = PollUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, timeout_ms);
-    if (!ended) return -1;
-    reaped_ = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  bool reaped_ = false;
-};
-
 // Ends, when it goes, the window that a terminal session's process became.
 // Declared after the session, so that it runs while xterm still holds the
 // processes below it together.
 struct WindowOf {
   pid_t leader;
-  ~WindowOf() { EndWindow(leader); }
+  ~WindowOf() { EndProcessTree(leader); }
 };
 
 // --- What the program shows --------------------------------------------------
@@ -373,9 +181,9 @@ class RelaunchTest : public ::testing::Test {
     // A process shows its new program file a moment before its new argument
     // list: wait for both.
     ASSERT_TRUE(PollUntil([&] {
-      return (ReadLink(Proc(pid, "exe")) == kXterm && !CommandLine(pid).empty()) || !Alive(pid);
+      return (ReadLink(ProcPath(pid, "exe")) == kXterm && !CommandLine(pid).empty()) || !Alive(pid);
     }));
-    ASSERT_EQ(ReadLink(Proc(pid, "exe")), kXterm) << "the program did not become xterm";
+    ASSERT_EQ(ReadLink(ProcPath(pid, "exe")), kXterm) << "the program did not become xterm";
     std::vector<std::string> xterm_args = CommandLine(pid);
     ASSERT_EQ(xterm_args.size(), 9u) << ::testing::PrintToString(xterm_args);
     std::vector<std::string> fixed(xterm_args.begin(), xterm_args.begin() + 8);
@@ -388,7 +196,7 @@ class RelaunchTest : public ::testing::Test {
     pid_t copy = 0;
     bool found = PollUntil([&] {
       for (pid_t below : Descendants(pid)) {
-        if (SameFile(Proc(below, "exe"), expected.program) && !CommandLine(below).empty()) {
+        if (SameFile(ProcPath(below, "exe"), expected.program) && !CommandLine(below).empty()) {
           copy = below;
         }
       }
@@ -396,11 +204,11 @@ class RelaunchTest : public ::testing::Test {
     });
     ASSERT_TRUE(found && copy != 0) << "no copy of the program runs in the window; it shows:\n"
                                     << ReadFile(log);
-    EXPECT_TRUE(SameFile(Proc(copy, "cwd"), expected.directory))
-        << ReadLink(Proc(copy, "cwd")) << " is not " << expected.directory;
+    EXPECT_TRUE(SameFile(ProcPath(copy, "cwd"), expected.directory))
+        << ReadLink(ProcPath(copy, "cwd")) << " is not " << expected.directory;
     EXPECT_EQ(CommandLine(copy), expected.copy_args);
-    EXPECT_EQ(ReadLink(Proc(copy, "fd/1")).rfind("/dev/pts/", 0), 0u)
-        << "the copy's output is " << ReadLink(Proc(copy, "fd/1"));
+    EXPECT_EQ(ReadLink(ProcPath(copy, "fd/1")).rfind("/dev/pts/", 0), 0u)
+        << "the copy's output is " << ReadLink(ProcPath(copy, "fd/1"));
 
     // In the window the terminal turns each line end into "\r\n".
     const std::string screen =
@@ -459,7 +267,7 @@ TEST_F(RelaunchTest, RedirectedOutputOpensWindowRunningCopyWhereItWasStarted) {
     const char* path = getenv("PATH");
     std::vector<std::string> env =
         WindowEnvironment(&log, {{"PATH", real_dir + ":" + (path != nullptr ? path : "")}});
-    Started program(c.argv, env, c.cwd, "/dev/null", dir_.path() + "/out");
+    StartedProgram program(c.argv, env, c.cwd, "/dev/null", dir_.path() + "/out");
     ASSERT_GT(program.pid(), 0);
     Expected expected{kProgram, c.cwd, "", {c.path}};
     expected.copy_args.insert(expected.copy_args.end(), c.argv.begin() + 1, c.argv.end());
@@ -488,7 +296,7 @@ TEST_F(RelaunchTest, CopyOpensRelativeNamesFromWhereItWasStarted) {
   dir_.Write("work/copie.txt", "lundi\n");
   std::string log;
   std::vector<std::string> env = WindowEnvironment(&log);
-  Started program({kProgram}, env, work, "/dev/null", dir_.path() + "/out");
+  StartedProgram program({kProgram}, env, work, "/dev/null", dir_.path() + "/out");
   ASSERT_GT(program.pid(), 0);
   Expected expected{kProgram, work, "", {kProgram}};
   ASSERT_NO_FATAL_FAILURE(ExpectRelaunched(program.pid(), expected, log));
@@ -522,14 +330,12 @@ TEST_F(RelaunchTest, KeywordAtTerminalRelaunchesWithTheArgumentsAfterIt) {
     argv.insert(argv.end(), tail.begin(), tail.end());
     std::string log;
     std::vector<std::string> env = WindowEnvironment(&log);
-    PtyOptions options;
-    options.cwd = dir;
     auto session = PtySession::Run(
         [&] {
           ExecProgram(argv, env);
           return 127;
         },
-        options);
+        PtyOptions().Cwd(dir));
     ASSERT_NE(session, nullptr);
     WindowOf window{session->pid()};
     Expected expected{kProgram, dir, "", {kProgram}};
@@ -553,7 +359,7 @@ TEST_F(RelaunchTest, KeywordAtTerminalRelaunchesWithTheArgumentsAfterIt) {
 TEST_F(RelaunchTest, CopyInAUtf8WindowWritesUtf8) {
   std::string log;
   std::vector<std::string> env = WindowEnvironment(&log, {{"LC_ALL", "C.UTF-8"}});
-  Started program({kProgram}, env, dir_.path(), "/dev/null", dir_.path() + "/out");
+  StartedProgram program({kProgram}, env, dir_.path(), "/dev/null", dir_.path() + "/out");
   ASSERT_GT(program.pid(), 0);
   Expected expected{kProgram, dir_.path(), "", {kProgram}};
   expected.screen = Banner("\r\n") + "Nom du premier fichier \xc3\xa0 comparer:\r\n?: ";
@@ -582,7 +388,7 @@ TEST_F(RelaunchTest, TerminalWithoutKeywordFirstStaysInPlace) {
     const std::string screen = tail.empty() ? FirstScreen("\n") : OpenFailureScreen("\n", tail[0]);
     ASSERT_TRUE(session->WaitFor(screen)) << session->output();
     EXPECT_EQ(session->output(), screen);
-    EXPECT_TRUE(SameFile(Proc(session->pid(), "exe"), kProgram));
+    EXPECT_TRUE(SameFile(ProcPath(session->pid(), "exe"), kProgram));
     EXPECT_TRUE(Descendants(session->pid()).empty());
     EXPECT_FALSE(HasWindow(session->pid()));
   }
@@ -615,7 +421,7 @@ TEST_F(RelaunchTest, ShellCharactersInArgumentsAndDirectoryArriveIntact) {
 
     std::string log;
     std::vector<std::string> env = WindowEnvironment(&log);
-    Started started(argv, env, odd_work, "/dev/null", dir_.path() + "/out");
+    StartedProgram started(argv, env, odd_work, "/dev/null", dir_.path() + "/out");
     ASSERT_GT(started.pid(), 0);
     Expected expected{program, odd_work, "", {program}};
     expected.copy_args.insert(expected.copy_args.end(), pair.begin(), pair.end());
@@ -676,7 +482,7 @@ TEST_F(RelaunchTest, UnusableXtermLeavesTheProgramRunningInPlace) {
   for (const Case& c : cases) {
     std::string log;
     std::vector<std::string> env = WindowEnvironment(&log);
-    Started program({kProgram}, env, dir_.path(), input, output,
+    StartedProgram program({kProgram}, env, dir_.path(), input, output,
                     [&] { return in_private_mounts(c.cover); });
     ASSERT_GT(program.pid(), 0);
     int status = program.Wait();
@@ -702,7 +508,7 @@ TEST_F(RelaunchTest, NoDisplayEndsWithXtermsOwnError) {
   for (std::string& variable : env) {
     if (variable.rfind("DISPLAY=", 0) == 0) variable = "DISPLAY=:65000";
   }
-  Started program({kProgram}, env, dir_.path(), input, output);
+  StartedProgram program({kProgram}, env, dir_.path(), input, output);
   ASSERT_GT(program.pid(), 0);
   EXPECT_NE(0, program.Wait());
   std::string shown = ReadFile(output);

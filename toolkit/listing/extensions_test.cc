@@ -7,6 +7,7 @@
 #include "gtest/gtest.h"
 #include "testing/locale.h"
 #include "testing/pty_session.h"
+#include "testing/temp_dir.h"
 #include "toolkit/listing/listing.h"
 #include "toolkit/listing/listing_internal.h"
 

@@ -23,12 +23,7 @@
 
 namespace {
 
-using tavorin::testing::FailAllocationAfter;
-using tavorin::testing::PtyOptions;
-using tavorin::testing::PtySession;
-using tavorin::testing::RunChild;
-using tavorin::testing::RunWithoutInput;
-using tavorin::testing::TempDir;
+using namespace tavorin::testing;
 
 // The names of a directory in the order its stream yields them.
 std::vector<std::string> StreamOrder(const std::string& path) {
@@ -60,7 +55,7 @@ std::vector<std::string> Sorted(std::vector<std::string> lines) {
 
 // Each test works in a fresh directory of its own, the current directory
 // for the test's duration, so that paths such as "top" stay short.
-class Listing : public tavorin::testing::InTempDir {
+class Listing : public InTempDir {
  protected:
   static void Dir(const std::string& path, mode_t mode = 0755) {
     ASSERT_EQ(0, mkdir(path.c_str(), mode)) << path;
@@ -226,7 +221,7 @@ TEST_F(Listing, HostileNamesAreShownAtATerminalAndKeptInAFile) {
   ASSERT_NE(nullptr, file);
   listing_doss("top", file, 1, "");
   fclose(file);
-  EXPECT_EQ("top\\" + sub + "\\" + name + "\n", tavorin::testing::ReadFile("list"));
+  EXPECT_EQ("top\\" + sub + "\\" + name + "\n", ReadFile("list"));
 
   struct Case {
     bool utf8;
@@ -236,15 +231,13 @@ TEST_F(Listing, HostileNamesAreShownAtATerminalAndKeptInAFile) {
       {true, "top\\d^[]0;titre^G\\a^[[2J^[[Hb^Mc^Jf^?\x9b" "1mM-^[31m\t\xe9.txt\n"},
   };
   for (const Case& c : cases) {
-    PtyOptions options;
-    options.cwd = dir_.path();
     auto session = PtySession::Run(
         [&] {
-          if (c.utf8) tavorin::testing::UseUtf8Locale();
+          if (c.utf8) UseUtf8Locale();
           listing_doss("top", stdout, 1, "");
           return 0;
         },
-        options);
+        PtyOptions().Cwd(dir_.path()));
     ASSERT_NE(nullptr, session);
     EXPECT_EQ(0, session->Wait()) << c.utf8;
     EXPECT_EQ(c.shown, session->output()) << c.utf8;
@@ -259,8 +252,6 @@ TEST_F(Listing, HostileNamesAreShownAtATerminalAndKeptInAFile) {
 // searchable for the unprivileged user.
 std::unique_ptr<PtySession> ListInChild(const std::string& cwd, const char* directory) {
   if (chmod(cwd.c_str(), 0711) != 0) return nullptr;
-  PtyOptions options;
-  options.cwd = cwd;
   return PtySession::Run(
       [directory] {
         if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 ||
@@ -271,7 +262,7 @@ std::unique_ptr<PtySession> ListInChild(const std::string& cwd, const char* dire
         listing_doss(directory, stdout, 1, "");
         return 0;
       },
-      options);
+      PtyOptions().Cwd(cwd));
 }
 
 // What the walk writes before it reaches `stop`: the files met earlier in

@@ -142,8 +142,6 @@ TEST_F(Shell, QueriesAndSettingsGoThroughTheStandIn) {
 // The stand-in writes nothing to the program's own output, not even the
 // report of the first cd of Local_user's line.
 TEST_F(Shell, NothingReachesTheTerminal) {
-  PtyOptions options;
-  options.cwd = dir_.path();
   auto session = PtySession::Run(
       [] {
         char drive[2];
@@ -155,7 +153,7 @@ TEST_F(Shell, NothingReachesTheTerminal) {
         printf("[%s][%s]", drive, user);
         return 0;
       },
-      options);
+      PtyOptions().Cwd(dir_.path()));
   EXPECT_EQ(0, session->Wait());
   EXPECT_EQ("[C][" + Login() + "]", session->output());
 }
