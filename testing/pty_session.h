@@ -22,6 +22,9 @@ namespace tavorin::testing {
 // chained setter an option, so that no option is ever taken for another:
 //   PtySession::Exec(argv, PtyOptions().Cwd(dir.path()).Columns(40));
 struct PtyOptions {
+  // User-provided, so that the options cannot be given as a list of values.
+  PtyOptions() {}
+
   // Terminal settings of the slave side. By default the terminal neither
   // echoes input nor turns "\n" into "\r\n" on output, so that the output
   // read is exactly the bytes the child wrote. Input is in canonical mode,
@@ -38,6 +41,7 @@ struct PtyOptions {
   std::vector<std::string> set_env = {};
   // When set, standard input is a pipe holding this text, then end of
   // input (as in `printf ... | program`); output stays on the terminal.
+  // The text must fit in the pipe (64 KiB): it is written before the start.
   bool piped = false;
   std::string piped_input;
   // When the test runs as root, the child runs as the unprivileged user
@@ -45,6 +49,8 @@ struct PtyOptions {
   // rights cannot be dropped).
   bool unprivileged = false;
 
+  // The setters, one an option above; each returns the options, for the
+  // next. Unset and Set add to what earlier calls gave.
   PtyOptions& Echo() { echo = true; return *this; }
   PtyOptions& OutputProcessing() { output_processing = true; return *this; }
   PtyOptions& Columns(int width) { columns = width; return *this; }
@@ -63,9 +69,6 @@ struct PtyOptions {
     return *this;
   }
   PtyOptions& Unprivileged() { unprivileged = true; return *this; }
-
-  // Declared, so that the options cannot be given as a list of values.
-  PtyOptions() {}
 };
 
 class PtySession {

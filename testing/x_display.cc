@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "testing/deadline.h"
+#include "testing/memory_file.h"
 
 namespace tavorin::testing {
 namespace {
@@ -56,20 +57,6 @@ bool read_until_end(int fd, Clock::time_point deadline, std::string* text,
     if (got <= 0) return true;
     text->append(buffer, static_cast<size_t>(got));
   }
-}
-
-// What a server wrote to its error file, for a failure message.
-std::string error_text(int fd) {
-  std::string text;
-  char buffer[4096];
-  off_t offset = 0;
-  for (;;) {
-    ssize_t got = pread(fd, buffer, sizeof buffer, offset);
-    if (got <= 0) break;
-    text.append(buffer, static_cast<size_t>(got));
-    offset += got;
-  }
-  return text;
 }
 
 }  // namespace
@@ -131,7 +118,7 @@ std::unique_ptr<XDisplay> XDisplay::Start(std::string* error) {
     stop(pid);
     *error = std::string(in_time ? "Xvfb ended without a display" : "Xvfb did not start in time");
     if (log >= 0) {
-      *error += ": " + error_text(log);
+      *error += ": " + ReadAll(log);
       close(log);
     }
     return nullptr;
