@@ -18,8 +18,7 @@ const char kProgram[] = TAVORIN_PROGRAM;
 
 // The whole dialogue in `dir`; the output is what follows the two prompts.
 Conversation converse(const TempDir& dir, const std::string& first, const std::string& second) {
-  Conversation run =
-      Converse(kProgram, PtyOptions().Cwd(dir.path()), first, second);
+  Conversation run = Converse(kProgram, PtyOptions().Cwd(dir.path()), first, second);
   std::string head = kBanner + kFirstPrompt + kSecondPrompt;
   EXPECT_EQ(head, run.output.substr(0, head.size()));
   run.output.erase(0, std::min(head.size(), run.output.size()));
@@ -180,8 +179,8 @@ TEST(Tavorin, ShowsANameThatCannotBeReadSafely) {
   dir.Write("a.txt", "a\n");
   const std::string hostile = "\x1b[2J\x1b[HLes deux fichiers sont identiques\x9b" "8m";
   ASSERT_EQ(0, symlink("/proc/self/mem", (dir.path() + "/" + hostile).c_str()));
-  auto session =
-      StartTavorin(kProgram, PtyOptions().Cwd(dir.path()).PipedInput("a.txt\n\n" + hostile + "\n\n\n"));
+  const std::string input = "a.txt\n\n" + hostile + "\n\n\n";
+  auto session = StartTavorin(kProgram, PtyOptions().Cwd(dir.path()).PipedInput(input));
   EXPECT_EQ(1, session->Wait());
   EXPECT_EQ(kBanner + kFirstPrompt + kSecondPrompt +
                 "\n!!! Une erreur est survenue durant la lecture du fichier "
