@@ -32,7 +32,6 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "toolkit/console/accent_internal.h"
 #include "toolkit/console/console.h"
 #include "toolkit/editor/editor.h"
 #include "toolkit/editor/key_reader.h"
@@ -256,15 +255,18 @@ char* saisie(char* target, int profile, tavorin::editor::Ecran* ecran) {
 
 char* nomajloc(char* target, int profile) { return saisie(target, profile, nullptr); }
 
-/* The prompt goes through the accent hook as putsacc writes it (at most 254
-   of its bytes), before the terminal turns raw, so that its line ends get
-   the terminal's usual processing. Without a terminal's width (standard
-   output is a file or a pipe) the entry is nomajloc's. */
+/* The prompt is written by putsacc (at most 254 of its bytes), before the
+   terminal turns raw, so that its line ends get the terminal's usual
+   processing; the screen model keeps what it wrote, which putsacc leaves in
+   chfunc (at most 508 bytes: the target may be chfunc itself). Without a
+   terminal's width (standard output is a file or a pipe) the entry is
+   nomajloc's. */
 char* nomajloc_invite(const char* invite, char* target, int profile) {
   char converti[2 * kLongueurMax + 1];
-  tavorin::hook_copy(invite != nullptr ? invite : "", kLongueurMax, converti, sizeof converti,
-                     terminal_utf8() != 0);
-  fputs(converti, stdout);
+  putsacc(invite != nullptr ? invite : "");
+  size_t taille = strnlen(chfunc, sizeof converti - 1);
+  memcpy(converti, chfunc, taille);
+  converti[taille] = '\0';
   int largeur = tavorin::editor::largeur_terminal();
   if (largeur <= 0) return nomajloc(target, profile);
   tavorin::editor::Ecran ecran = tavorin::editor::ecran_apres_invite(converti, largeur);

@@ -36,7 +36,6 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "toolkit/console/accent_internal.h"
 #include "toolkit/console/console.h"
 
 namespace tavorin::editor {
@@ -46,6 +45,17 @@ int largeur_imposee = 0;
 namespace {
 
 constexpr int kLargeurParDefaut = 80;
+
+/* The columns of a text: its bytes, or on a UTF-8 terminal its characters
+   (the bytes that do not continue one). */
+int colonnes(const char* texte) {
+  bool utf8 = terminal_utf8() != 0;
+  int n = 0;
+  for (const char* p = texte; *p != '\0'; ++p) {
+    if (!utf8 || (static_cast<unsigned char>(*p) & 0xC0) != 0x80) ++n;
+  }
+  return n;
+}
 
 /* A cursor move of `n` (none when n is 0 or less). */
 void deplace(int n, char direction) {
@@ -69,9 +79,9 @@ int largeur_terminal() {
 Ecran ecran_apres_invite(const char* invite, int largeur) {
   const char* fin_de_ligne = strrchr(invite, '\n');
   const char* rangee = fin_de_ligne != nullptr ? fin_de_ligne + 1 : invite;
-  int colonnes = static_cast<int>(text_columns(rangee, terminal_utf8() != 0));
-  Ecran ecran{rangee, colonnes, largeur, colonnes / largeur};
-  if (colonnes > 0 && colonnes % largeur == 0) fputs(" \r", stdout);
+  int c = colonnes(rangee);
+  Ecran ecran{rangee, c, largeur, c / largeur};
+  if (c > 0 && c % largeur == 0) fputs(" \r", stdout);
   return ecran;
 }
 
