@@ -264,22 +264,27 @@ Clavier clavier_de_saisie(bool suit_taille) {
   return Clavier{terminal_utf8() == 1, isatty(0) == 1, kAucun, suit_taille, false};
 }
 
-/* The first byte decides what the key is. An LF that completes the CR LF
-   line end of the line before is skipped first. A change of the window's
-   size, kept from inside the last key, noted before the wait (it cannot
-   interrupt a wait that has not begun) or interrupting it, comes first. */
-Touche lit_touche(Clavier& clavier) {
-  if (clavier.suit_taille && clavier.remis == kAucun &&
-      (clavier.taille_en_attente || prend_changement_de_taille())) {
+/* For a reader that follows the window's size: whether the size changed
+   before the next key (kept from inside the last key, noted before the wait,
+   which a change cannot interrupt before it begins, or interrupting it).
+   Otherwise the key's first byte, read, is kept for the key. */
+bool taille_avant_la_touche(Clavier& clavier) {
+  if (!clavier.suit_taille || clavier.remis != kAucun) return false;
+  if (clavier.taille_en_attente || prend_changement_de_taille()) {
     clavier.taille_en_attente = false;
-    return touche(Sorte::kTaille);
+    return true;
   }
-  if (clavier.remis == kAucun && clavier.suit_taille) {
-    errno = 0;
-    int premier = getch();
-    if (premier == kFin && taille_changee(clavier)) return touche(Sorte::kTaille);
-    clavier.remis = premier;
-  }
+  errno = 0;
+  int premier = getch();
+  if (premier == kFin && taille_changee(clavier)) return true;
+  clavier.remis = premier;
+  return false;
+}
+
+/* The first byte decides what the key is. An LF that completes the CR LF
+   line end of the line before is skipped first. */
+Touche lit_touche(Clavier& clavier) {
+  if (taille_avant_la_touche(clavier)) return touche(Sorte::kTaille);
   int b = octet(clavier);
   if (lf_du_retour_chariot && b == kSautDeLigne && !clavier.terminal) b = octet(clavier);
   lf_du_retour_chariot = b == kRetourChariot && !clavier.terminal;
