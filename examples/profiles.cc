@@ -22,7 +22,9 @@ int main() {
     if (choice[0] == '\0' || strpbrk(choice, "qQ") != nullptr) break;
     // Read as chiffre_lettre reads it: a value past the int range is clamped.
     long number = strtol(choice, nullptr, 10);
-    int profile = number > INT_MAX ? INT_MAX : number < INT_MIN ? INT_MIN : static_cast<int>(number);
+    if (number > INT_MAX) number = INT_MAX;
+    if (number < INT_MIN) number = INT_MIN;
+    int profile = static_cast<int>(number);
     if (profile < 1 || profile > 6) {
       printf("(le profil %d agit comme le profil 1)\n", profile);
     }

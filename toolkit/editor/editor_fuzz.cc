@@ -179,8 +179,12 @@ void check_rows(const std::string& written, const std::string& prompt, const std
       i = j;
       if (final_byte == 'J') {
         require(!held, "erase on the held cursor");
-        for (int c = column; c < width; ++c) screen[static_cast<size_t>(row)][static_cast<size_t>(c)] = ' ';
-        for (int r = row + 1; r < kRows; ++r) screen[static_cast<size_t>(r)].assign(static_cast<size_t>(width), ' ');
+        std::string& here = screen[static_cast<size_t>(row)];
+        here.replace(static_cast<size_t>(column), std::string::npos,
+                     static_cast<size_t>(width - column), ' ');
+        for (int r = row + 1; r < kRows; ++r) {
+          screen[static_cast<size_t>(r)].assign(static_cast<size_t>(width), ' ');
+        }
         continue;
       }
       require(n >= 1, "cursor move of no rows or columns");
@@ -306,6 +310,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string alone = run_entries(keys, profile, width);
   const std::vector<std::string>& none = keys_of_no_effect();
   const std::string& key = none[(data[0] / 8u) % none.size()];
-  require(run_entries(key + keys, profile, width) == alone, "a key of no effect changed the entries");
+  require(run_entries(key + keys, profile, width) == alone,
+          "a key of no effect changed the entries");
   return 0;
 }
