@@ -204,6 +204,16 @@ void montre(Saisie& s, tavorin::editor::Ecran* ecran, int longueur_avant) {
   s.taille_echo = 0;
 }
 
+/* After a change of the window's size: the line drawn again at the new
+   width. A change that came inside a key is drawn before the key acts, so
+   that the key's own drawing starts from the screen as it now is. */
+void suit_la_largeur(tavorin::editor::Ecran& ecran, const Saisie& s) {
+  int largeur = tavorin::editor::largeur_terminal();
+  if (largeur > 0) {
+    tavorin::editor::change_de_largeur(ecran, largeur, s.ligne, s.longueur, s.curseur);
+  }
+}
+
 /* One line entry, with the one-row model (`ecran` null) or the screen model
    of an entry that wrote its own prompt. Whole keys are read (key_reader.cc)
    until Enter, end of input or a wait that a signal handler without
@@ -225,6 +235,10 @@ char* saisie(char* target, int profile, tavorin::editor::Ecran* ecran) {
   tavorin::editor::debut_saisie_brute(ecran != nullptr);
   for (;;) {
     tavorin::editor::Touche touche = tavorin::editor::lit_touche(clavier);
+    if (ecran != nullptr && (touche.sorte == Sorte::kTaille || clavier.taille_en_attente)) {
+      clavier.taille_en_attente = false;
+      suit_la_largeur(*ecran, s);
+    }
     if (touche.sorte == Sorte::kEntree || touche.sorte == Sorte::kFinEntree) break;
     int longueur_avant = s.longueur;
     if (touche.sorte == Sorte::kEffacement) {
@@ -234,11 +248,6 @@ char* saisie(char* target, int profile, tavorin::editor::Ecran* ecran) {
     } else if (touche.sorte == Sorte::kCaractere) {
       char c = tavorin::editor::caractere_touche(touche.octet, profile);
       if (c != 0) insere(s, c);
-    } else if (touche.sorte == Sorte::kTaille && ecran != nullptr) {
-      int largeur = tavorin::editor::largeur_terminal();
-      if (largeur > 0) {
-        tavorin::editor::change_de_largeur(*ecran, largeur, s.ligne, s.longueur, s.curseur);
-      }
     }
     montre(s, ecran, longueur_avant);
   }

@@ -45,8 +45,9 @@ struct Clavier {
 // The reader for an entry about to start: the charset of terminal_utf8(),
 // and isatty(0). With `suit_taille` (for a reading started with
 // debut_saisie_brute(true)) a change of the window's size is a kTaille
-// between two keys: one during a wait for a key ends the wait, one that came
-// inside a key follows it.
+// between two keys: one during a wait for a key ends the wait; one that came
+// inside a key is left in `taille_en_attente` for the caller to see with the
+// key (else it is a kTaille after it).
 Clavier clavier_de_saisie(bool suit_taille = false);
 
 // Reads one whole key through getch. A byte that cannot belong to the

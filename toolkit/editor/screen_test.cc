@@ -142,6 +142,32 @@ TEST(InviteScreen, DrawsTheLineAgainOnAResize) {
                   2, 4}});
 }
 
+// A resize while a key is half read (a lone Escape waits for its command
+// byte) keeps the key whole: ESC, the resize, then D is left, on the rows of
+// the new width; the prompt's row, gone up off the screen, is drawn again on
+// the top row, and the editing goes on there.
+TEST(InviteScreen, DrawsAResizeInsideAKeyBeforeTheKey) {
+  auto screen = TmuxScreen::Start({TAVORIN_SCREEN_PROBE, "> ", "1", "winch"}, 40, 10);
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(screen->WaitFor(">", 2, 0));
+  const std::string fifty = "12345678901234567890123456789012345678901234567890";
+  Play(*screen, {{fifty + "\x1b",
+                  "> 12345678901234567890123456789012345678\n901234567890", 12, 1}});
+  ASSERT_TRUE(screen->Resize(20));
+  // tmux wraps the rows again and keeps the cursor on its row, the prompt's
+  // row going up into its history; nothing is drawn until the key ends.
+  ASSERT_TRUE(screen->WaitFor("90123456789012345678\n901234567890", 12, 1));
+  Play(*screen, {{"D", "> 123456789012345678\n90123456789012345678\n901234567890", 11, 2},
+                 {std::string(kLeft) + kLeft,
+                  "> 123456789012345678\n90123456789012345678\n901234567890", 9, 2},
+                 {[] {
+                    std::string twelve_left;
+                    for (int i = 0; i < 12; ++i) twelve_left += kLeft;
+                    return twelve_left + kBackspace;
+                  }(),
+                  "> 123456789012345678\n90123456789012346789\n01234567890", 16, 1}});
+}
+
 // While the prompt and the line fit on one row, each key writes exactly
 // what nomajloc writes. A terminal that reports no size is 80 columns wide:
 // the line of 78 characters after "> " still fits, the 79th does not.
