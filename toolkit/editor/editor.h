@@ -115,7 +115,40 @@ const char* parcours_historique(int step);
 // returned (and recorded), neither lost nor waited on, so that the program
 // can act on what its handler noted; stdin shows neither end nor error, and
 // the next entry waits for keys again.
+//
+// nomajloc shows the line on one screen row from wherever the caller left
+// the cursor, moving the cursor with BS and by writing characters again, and
+// writes no escape sequence; it cannot know where the row starts, so a line
+// that passes the right margin is not shown true. It stays so: its bytes are
+// a contract of their own. Use nomajloc_invite for a line that may be long.
 char*       nomajloc(char* target, int profile);
+
+// Writes the prompt `invite` (through the accent hook, as putsacc: at most
+// 254 of its bytes; null is an empty prompt), then runs nomajloc's entry:
+// the same keys, key filter, history, limits, signals, end of input and
+// result. The prompt is taken to start a row: the caller ends what it wrote
+// before with a line end, or the prompt begins with one (its last row is
+// what follows its last line end; an accented letter takes one column).
+// When standard output is a terminal, its width is learnt (TIOCGWINSZ, 80
+// when it reports 0) and the screen shows the prompt and the line as stored,
+// wrapped at the width, the cursor on the character at the cursor position
+// (after a line that ends at the right margin, at the start of the next
+// row), after every key; a line that reaches the bottom of the screen
+// scrolls it. Enter, wherever the cursor is, puts the line end after the
+// line's last row. While the prompt and the line fit on one row, every key
+// writes exactly what nomajloc writes; past it, the line is drawn again with
+// cursor up, down and forward, carriage return and erase to the end of the
+// screen (ESC [ n A, ESC [ n B, ESC [ n C, CR, ESC [ J), which xterm, tmux,
+// screen and the Linux console all understand. A change of the window's
+// size (SIGWINCH) during the entry draws the prompt and the line again at
+// the new width, taking the terminal to have wrapped again the rows it
+// wrapped (as tmux does); the entry goes on, whatever the flags of the
+// program's SIGWINCH handler, which still runs as the program set it, with
+// the terminal in its usual settings. When standard output is not a
+// terminal, the prompt is written and the entry is exactly nomajloc's.
+// Not for a line taller than the screen: the rows scrolled off the top
+// cannot be drawn again.
+char*       nomajloc_invite(const char* invite, char* target, int profile);
 
 // Reserved results of chiffre_lettre.
 enum { CHIFFRE_QUITTER = -12345678, CHIFFRE_VIDE = 12345678 };

@@ -11,6 +11,12 @@
 // behind, shows. Built twice: editor_fuzz in the C locale, where bytes from
 // 0x80 up are taken one by one, and editor_utf8_fuzz in a UTF-8 locale,
 // where characters are read whole.
+//
+// Every other entry is nomajloc_invite's, with a prompt of its own and the
+// screen model at a small width (4 to 16 columns, from the input's size):
+// what it wrote is replayed on a model terminal of that width, which must
+// show the prompt and the line returned, wrapped at the width, nothing else,
+// and the cursor at the start of the row below the line.
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -25,6 +31,7 @@
 
 #include "toolkit/console/console.h"
 #include "toolkit/editor/editor.h"
+#include "toolkit/editor/screen.h"
 
 namespace {
 
@@ -126,6 +133,107 @@ void check_screen(const std::string& written, const std::string& line) {
   require(column <= static_cast<int>(line.size()), "cursor past the end of the line");
 }
 
+/* The prompts of the entries with a prompt of their own: none, one shorter
+   than any width, one with an accented letter that may pass the width. */
+const char* const kPrompts[] = {"", "> ", ("Entr\xe9" "e : ")};
+
+/* A model terminal of `width` columns that follows what the screen model
+   writes: characters wrap at the margin (the cursor held on the last column
+   until the next character), CR, BS, ESC [ n A B C and ESC [ J. It must
+   never move above the prompt's row nor past the margin, nor write BS at
+   the row's start or on a held cursor, nor erase on a held cursor (terminals
+   differ there). After the entry it must show the prompt's row and the line
+   returned, wrapped at the width, and the cursor at the start of the row
+   below the line. */
+void check_rows(const std::string& written, const std::string& prompt, const std::string& line,
+                int width) {
+  constexpr int kRows = 400;
+  std::vector<std::string> screen(kRows, std::string(static_cast<size_t>(width), ' '));
+  int row = 0;
+  int column = 0;
+  bool held = false;
+  // The prompt was written first, from the row's start, in the terminal's
+  // charset: a UTF-8 character takes the cell of its first byte.
+  const std::string& all = written;
+  for (size_t i = 0; i < all.size(); ++i) {
+    unsigned char b = static_cast<unsigned char>(all[i]);
+    require(row >= 0 && row < kRows - 1, "cursor left the screen");
+    if (b == '\r') {
+      column = 0;
+      held = false;
+    } else if (b == '\n') {
+      require(i + 1 == all.size(), "line feed before the entry's end");
+      ++row;
+      column = 0;
+      held = false;
+    } else if (b == 8) {
+      require(column > 0 && !held, "BS at the row's start or on the held cursor");
+      --column;
+    } else if (b == 0x1b) {
+      require(i + 2 < all.size() && all[i + 1] == '[', "escape sequence cut");
+      size_t j = i + 2;
+      int n = 0;
+      while (j < all.size() && all[j] >= '0' && all[j] <= '9') n = n * 10 + (all[j++] - '0');
+      require(j < all.size(), "escape sequence cut");
+      char final_byte = all[j];
+      i = j;
+      if (final_byte == 'J') {
+        require(!held, "erase on the held cursor");
+        std::string& here = screen[static_cast<size_t>(row)];
+        here.replace(static_cast<size_t>(column), std::string::npos,
+                     static_cast<size_t>(width - column), ' ');
+        for (int r = row + 1; r < kRows; ++r) {
+          screen[static_cast<size_t>(r)].assign(static_cast<size_t>(width), ' ');
+        }
+        continue;
+      }
+      require(n >= 1, "cursor move of no rows or columns");
+      held = false;
+      if (final_byte == 'A') row -= n;
+      else if (final_byte == 'B') row += n;
+      else if (final_byte == 'C') column += n;
+      else require(false, "unknown escape sequence");
+      require(row >= 0, "cursor moved above the prompt's row");
+      require(column < width, "cursor moved past the margin");
+    } else if (kUtf8 && (b & 0xC0) == 0x80) {
+      continue;
+    } else {
+      if (held) {
+        ++row;
+        column = 0;
+        held = false;
+      }
+      require(row < kRows - 1, "cursor left the screen");
+      screen[static_cast<size_t>(row)][static_cast<size_t>(column)] = static_cast<char>(b);
+      if (column == width - 1) {
+        held = true;
+      } else {
+        ++column;
+      }
+    }
+  }
+  // The prompt's cells: its bytes, or in UTF-8 the first byte of each
+  // character.
+  std::string shown;
+  for (char c : prompt) {
+    if (!kUtf8 || (static_cast<unsigned char>(c) & 0xC0) != 0x80) shown += c;
+  }
+  shown += line;
+  int used = static_cast<int>(shown.size());
+  std::string expected;
+  for (int r = 0; r < kRows; ++r) {
+    for (int c = 0; c < width; ++c) {
+      int at = r * width + c;
+      expected += at < used ? shown[static_cast<size_t>(at)] : ' ';
+    }
+  }
+  std::string actual;
+  for (const std::string& r : screen) actual += r;
+  require(actual == expected, "screen differs from the prompt and the line");
+  int last_row = used == 0 ? 0 : (used - 1) / width;
+  require(row == last_row + 1 && column == 0 && !held, "line end not below the line");
+}
+
 /* Standard input and output become memory files for the whole run, and the
    locale is the one this build checks. */
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -141,7 +249,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 /* One keyboard: entries follow each other, from an empty history, until the
    keys run out. Every entry is checked; returns what they wrote and gave. */
-std::string run_entries(const std::string& keys, int profile) {
+std::string run_entries(const std::string& keys, int profile, int width) {
   if (ftruncate(0, 0) != 0) abort();
   ssize_t size = static_cast<ssize_t>(keys.size());
   if (!keys.empty() && pwrite(0, keys.data(), keys.size(), 0) != size) abort();
@@ -160,13 +268,23 @@ std::string run_entries(const std::string& keys, int profile) {
 
     char target[300];
     memset(target, 0x55, sizeof target);
-    char* returned = nomajloc(target, profile);
+    // Every other entry writes its prompt and keeps the screen at the width.
+    bool invite = entries % 2 == 1;
+    const char* prompt = kPrompts[(entries / 2) % 3];
+    tavorin::editor::largeur_imposee = invite ? width : 0;
+    char* returned = invite ? nomajloc_invite(prompt, target, profile) : nomajloc(target, profile);
+    tavorin::editor::largeur_imposee = 0;
     require(returned == target, "target not returned");
     require(memchr(target, '\0', 255) != nullptr, "line longer than 254 characters");
     std::string line(target);
     for (char c : line) require(allowed.find(c) != std::string::npos, "character no key gives");
     std::string written = read_output();
-    check_screen(written, line);
+    if (invite) {
+      char converted[64];
+      check_rows(written, acc(prompt, converted), line, width);
+    } else {
+      check_screen(written, line);
+    }
 
     require(historique.index_ecriture >= 0 && historique.index_ecriture <= 9, "write index");
     require(historique.index_parcours >= 0 && historique.index_parcours <= 9, "browse index");
@@ -188,9 +306,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   int profile = data[0] % 8;
   std::string keys(reinterpret_cast<const char*>(data + 1), size - 1);
-  std::string alone = run_entries(keys, profile);
+  int width = 4 + static_cast<int>(size % 13);
+  std::string alone = run_entries(keys, profile, width);
   const std::vector<std::string>& none = keys_of_no_effect();
   const std::string& key = none[(data[0] / 8u) % none.size()];
-  require(run_entries(key + keys, profile) == alone, "a key of no effect changed the entries");
+  require(run_entries(key + keys, profile, width) == alone,
+          "a key of no effect changed the entries");
   return 0;
 }

@@ -46,12 +46,20 @@
 // 0xC2 as 0xA6), even 13; every other byte goes to the table.
 //
 // End of input inside a key ends the entry.
+//
+// A reader that follows the window's size reports a change of it between two
+// keys: a wait for a key that the change interrupted gives kTaille at once,
+// and inside a key (after a lone Escape) the wait goes on and kTaille comes
+// after the key.
 #include "toolkit/editor/key_reader.h"
 
+#include <errno.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include "toolkit/console/console.h"
 #include "toolkit/editor/editor.h"
+#include "toolkit/editor/raw_session.h"
 
 namespace tavorin::editor {
 namespace {
@@ -68,14 +76,27 @@ constexpr int kEffacementOctet = 0x7F;
 // the entry, as the LF comes at the start of the next one.
 bool lf_du_retour_chariot = false;
 
-/* The next byte: the one kept back, if any, or a new one from getch. */
+/* Whether getch returned -1 because the window's size changed: it was
+   interrupted (no end, no error on stdin) and the change is taken here. */
+bool taille_changee(const Clavier& clavier) {
+  return clavier.suit_taille && errno == EINTR && feof(stdin) == 0 && ferror(stdin) == 0 &&
+         prend_changement_de_taille();
+}
+
+/* The next byte: the one kept back, if any, or a new one from getch. A
+   change of the window's size inside a key is kept for after it. */
 int octet(Clavier& clavier) {
   if (clavier.remis != kAucun) {
     int b = clavier.remis;
     clavier.remis = kAucun;
     return b;
   }
-  return getch();
+  for (;;) {
+    errno = 0;
+    int b = getch();
+    if (b != kFin || !taille_changee(clavier)) return b;
+    clavier.taille_en_attente = true;
+  }
 }
 
 Touche touche(Sorte sorte) { return Touche{sorte, 0, Commande::kHaut}; }
@@ -239,11 +260,31 @@ Touche prefixe(Clavier& clavier, int lead) {
 
 }  // namespace
 
-Clavier clavier_de_saisie() { return Clavier{terminal_utf8() == 1, isatty(0) == 1, kAucun}; }
+Clavier clavier_de_saisie(bool suit_taille) {
+  return Clavier{terminal_utf8() == 1, isatty(0) == 1, kAucun, suit_taille, false};
+}
+
+/* For a reader that follows the window's size: whether the size changed
+   before the next key (kept from inside the last key, noted before the wait,
+   which a change cannot interrupt before it begins, or interrupting it).
+   Otherwise the key's first byte, read, is kept for the key. */
+bool taille_avant_la_touche(Clavier& clavier) {
+  if (!clavier.suit_taille || clavier.remis != kAucun) return false;
+  if (clavier.taille_en_attente || prend_changement_de_taille()) {
+    clavier.taille_en_attente = false;
+    return true;
+  }
+  errno = 0;
+  int premier = getch();
+  if (premier == kFin && taille_changee(clavier)) return true;
+  clavier.remis = premier;
+  return false;
+}
 
 /* The first byte decides what the key is. An LF that completes the CR LF
    line end of the line before is skipped first. */
 Touche lit_touche(Clavier& clavier) {
+  if (taille_avant_la_touche(clavier)) return touche(Sorte::kTaille);
   int b = octet(clavier);
   if (lf_du_retour_chariot && b == kSautDeLigne && !clavier.terminal) b = octet(clavier);
   lf_du_retour_chariot = b == kRetourChariot && !clavier.terminal;

@@ -14,6 +14,7 @@ enum class Sorte {
   kCommande,    // A cursor, recall or Delete key: see `commande`.
   kCaractere,   // A key for the key table: see `octet`.
   kSansEffet,   // A key that does nothing: an unknown sequence, a refused character.
+  kTaille,      // Not a key: the window changed size (only for a reader that follows it).
 };
 
 // The editing and recall keys.
@@ -29,17 +30,25 @@ struct Touche {
 };
 
 // How the keys of one entry are read: whether the terminal speaks UTF-8,
-// whether standard input is a terminal, and a byte read too far (one that
-// ended an unfinished character or sequence), to be taken as the next key.
+// whether standard input is a terminal, a byte read too far (one that ended
+// an unfinished character or sequence), to be taken as the next key, and
+// whether changes of the window's size are reported, with one that came
+// while a key was being read.
 struct Clavier {
   bool utf8;
   bool terminal;
   int remis;  // -2 when none.
+  bool suit_taille;
+  bool taille_en_attente;
 };
 
 // The reader for an entry about to start: the charset of terminal_utf8(),
-// and isatty(0).
-Clavier clavier_de_saisie();
+// and isatty(0). With `suit_taille` (for a reading started with
+// debut_saisie_brute(true)) a change of the window's size is a kTaille
+// between two keys: one during a wait for a key ends the wait; one that came
+// inside a key is left in `taille_en_attente` for the caller to see with the
+// key (else it is a kTaille after it).
+Clavier clavier_de_saisie(bool suit_taille = false);
 
 // Reads one whole key through getch. A byte that cannot belong to the
 // character or sequence under way is kept in `clavier` as the next key.

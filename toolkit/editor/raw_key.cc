@@ -28,9 +28,9 @@ bool is_init = false;
 // The signals taken over while keys are read: every signal whose default
 // action ends the process (those a terminal sends, those a program asks for
 // itself such as ALRM or PIPE, the faults that dump core, the real-time
-// ones) and those that stop it. Filled once: the real-time range is known
-// only at run time. KILL and STOP cannot be caught; CHLD, CONT, URG and
-// WINCH end nothing.
+// ones) and those that stop it; and WINCH, only for a reading that follows
+// the window's size. Filled once: the real-time range is known only at run
+// time. KILL and STOP cannot be caught; CHLD, CONT and URG end nothing.
 constexpr int kSignauxMax = 64;
 int signaux_pris[kSignauxMax];
 int nombre_signaux = 0;
@@ -45,6 +45,7 @@ void liste_signaux() {
   const int arret[] = {SIGTSTP, SIGTTIN, SIGTTOU};
   int n = 0;
   for (int s : fixes) signaux_pris[n++] = s;
+  signaux_pris[n++] = SIGWINCH;
   for (int s = SIGRTMIN; s <= SIGRTMAX && n < kSignauxMax - 3; ++s) signaux_pris[n++] = s;
   for (int s : arret) signaux_pris[n++] = s;
   nombre_signaux = n;
@@ -59,6 +60,10 @@ bool remplacee[kSignauxMax];
 volatile sig_atomic_t lecture_en_cours = 0;
 // Whether the raw settings are on the terminal, put there by the reading.
 volatile sig_atomic_t brut_applique = 0;
+// Whether the reading follows the window's size (SIGWINCH taken over), and
+// whether the size changed since the editor last looked.
+volatile sig_atomic_t suivi_taille = 0;
+volatile sig_atomic_t taille_changee = 0;
 
 /* The set of the signals taken over, to block them while hands change. */
 sigset_t ensemble_pris() {
@@ -98,6 +103,7 @@ void restaure_terminal(int signal_recu, siginfo_t* info, void* contexte) {
   for (int i = 0; i < nombre_signaux; ++i) {
     if (signaux_pris[i] == signal_recu) programme = dispositions_programme[i];
   }
+  if (signal_recu == SIGWINCH) taille_changee = 1;
   tavorin::editor::sort_du_mode_brut();
   const sigset_t& masque_interrompu = static_cast<ucontext_t*>(contexte)->uc_sigmask;
   lance_disposition(signal_recu, programme, info, contexte, masque_interrompu);
@@ -149,11 +155,17 @@ void lance_disposition(int signal_recu, const struct sigaction& programme, sigin
    the flag follows the disposition found. One call per signal installs the
    reader's and records the program's; an ignored signal then gets SIG_IGN
    back at once (the taken signals are blocked meanwhile, and SIG_IGN drops
-   one that came in between), so it stays ignored. */
+   one that came in between), so it stays ignored. WINCH is taken only when
+   the reading follows the window's size, whatever the program's disposition
+   (ignored or default, it does nothing), and without SA_RESTART: the wait
+   for a key it interrupts ends, for the editor to draw the line again. */
 void prend_signaux() {
   liste_signaux();
   sigset_t pris = ensemble_pris();
   for (int i = 0; i < nombre_signaux; ++i) {
+    remplacee[i] = false;
+    bool taille = signaux_pris[i] == SIGWINCH;
+    if (taille && suivi_taille == 0) continue;
     struct sigaction action = {};
     action.sa_sigaction = restaure_terminal;
     action.sa_mask = pris;
@@ -161,6 +173,11 @@ void prend_signaux() {
     struct sigaction& programme = dispositions_programme[i];
     remplacee[i] = sigaction(signaux_pris[i], &action, &programme) == 0;
     if (!remplacee[i]) continue;
+    if (taille) {
+      action.sa_flags = SA_SIGINFO | (programme.sa_flags & SA_ONSTACK);
+      sigaction(signaux_pris[i], &action, nullptr);
+      continue;
+    }
     bool avec_info = (programme.sa_flags & SA_SIGINFO) != 0;
     bool defaut = !avec_info && programme.sa_handler == SIG_DFL;
     if (!avec_info && programme.sa_handler == SIG_IGN) {
@@ -236,13 +253,26 @@ void sort_du_mode_brut() {
 
 /* Flushes standard output while the terminal has its usual settings, so
    pending output gets their processing, then starts the reading. */
-void debut_saisie_brute() {
+void debut_saisie_brute(bool suit_la_taille) {
   fflush(stdout);
   capture_configuration();
+  suivi_taille = suit_la_taille ? 1 : 0;
+  taille_changee = 0;
   signaux_bloques(entre_en_mode_brut);
 }
 
-void fin_saisie_brute() { signaux_bloques(sort_du_mode_brut); }
+void fin_saisie_brute() {
+  signaux_bloques(sort_du_mode_brut);
+  suivi_taille = 0;
+}
+
+/* The flag is cleared before the caller reads the new size, so a change
+   that comes meanwhile is seen then or reported again. */
+bool prend_changement_de_taille() {
+  if (taille_changee == 0) return false;
+  taille_changee = 0;
+  return true;
+}
 
 bool saisie_brute_en_cours() { return lecture_en_cours != 0; }
 

@@ -1,0 +1,54 @@
+// The screen model of an entry that writes its own prompt: the prompt and the
+// line shown over as many rows as they need at the terminal's width, apart
+// from the keys and from the one-row editing that the line editor does.
+#ifndef TAVORIN_TOOLKIT_EDITOR_SCREEN_H_
+#define TAVORIN_TOOLKIT_EDITOR_SCREEN_H_
+
+namespace tavorin::editor {
+
+// What is on the screen: the prompt's last row (what follows its last line
+// end, in the terminal's charset, and the columns it takes), the width, and
+// the row the terminal's cursor stands on, counted from the prompt's row.
+struct Ecran {
+  const char* invite;
+  int colonnes_invite;
+  int largeur;
+  int rangee_curseur;
+};
+
+// The width of the terminal on standard output (80 when it reports 0), or 0
+// when standard output is not a terminal. largeur_imposee wins when above 0.
+int largeur_terminal();
+
+// For tests and the fuzz target only, 0 otherwise: the width to use in place
+// of the terminal's, even when standard output is not a terminal.
+extern int largeur_imposee;
+
+// The screen of a prompt just written at the start of a row.
+Ecran ecran_apres_invite(const char* invite, int largeur);
+
+// Whether the prompt and a line of `longueur` characters fit on the
+// prompt's row with the cursor after them: the one-row editing then shows
+// them as they are.
+bool tient_sur_une_rangee(const Ecran& ecran, int longueur);
+
+// Draws the prompt and the line again from the prompt's row, the terminal's
+// cursor on the character at `curseur`: rows of a longer line drawn before
+// are blanked, and a line that ends at the right margin has the cursor shown
+// at the start of the next row.
+void redessine(Ecran& ecran, const char* ligne, int longueur, int curseur);
+
+// After a change of the window's size to `largeur`: the terminal has wrapped
+// the rows again at the new width, so the cursor stands on the row its place
+// in the prompt and line gives; everything is drawn again there.
+void change_de_largeur(Ecran& ecran, int largeur, const char* ligne, int longueur, int curseur);
+
+// Takes the cursor to the row below the line's last row, for the line end
+// of Enter. Writes the cursor moves to the line's last row and returns
+// whether a line feed must still follow (not when the line ends at the right
+// margin: the cursor is already at the start of the row below).
+bool va_apres_la_ligne(const Ecran& ecran, int longueur);
+
+}  // namespace tavorin::editor
+
+#endif  // TAVORIN_TOOLKIT_EDITOR_SCREEN_H_
