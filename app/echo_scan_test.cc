@@ -21,8 +21,9 @@ std::vector<Scan> scans() {
   std::vector<Scan> all = {{"byte by byte",
                             {scan::plain_run_by_byte<false>, scan::plain_run_by_byte<true>}}};
 #if defined(__SSE2__)
-  all.push_back({"16 bytes",
-                 {scan::plain_run_by<scan::Lanes<16>, false>, scan::plain_run_by<scan::Lanes<16>, true>}});
+  using Lanes16 = scan::Lanes<16>;
+  all.push_back(
+      {"16 bytes", {scan::plain_run_by<Lanes16, false>, scan::plain_run_by<Lanes16, true>}});
 #endif
 #if defined(TAVORIN_ECHO_AVX2)
   if (scan::kHasAvx2) {
