@@ -127,12 +127,13 @@ unsigned care_mask(typename L::Bytes v) {
 }
 
 /* A quick test that passes most text, in fewer operations than the exact
-   one: the bytes 0x20 to 0x7E and LF pass (adding 1 and comparing as signed
-   bytes puts every other byte below 0x21). Every byte needing care fails it;
-   so do TAB and the bytes from 0x80 up, which the exact test then judges. */
+   one: the bytes 0x20 to 0x7E and LF pass (adding 1, which wraps 0xFF to 0,
+   and comparing as signed bytes puts every other byte below 0x21). Every
+   byte needing care fails it; so do TAB and the bytes from 0x80 up, which
+   the exact test then judges. */
 template <class L>
 typename L::SignedBytes maybe_care(typename L::Bytes v) {
-  typename L::SignedBytes next = reinterpret_cast<typename L::SignedBytes>(v) + 1;
+  typename L::SignedBytes next = reinterpret_cast<typename L::SignedBytes>(v + 1);
   return (next < 0x21) & (v != '\n');
 }
 
