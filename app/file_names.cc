@@ -1,8 +1,8 @@
 #include "app/file_names.h"
 
-#include <stdlib.h>
 #include <string.h>
 
+#include "app/fatal.h"
 #include "app/utf8.h"
 #include "toolkit/console/console.h"
 
@@ -33,10 +33,11 @@ bool read_typed_name(char* name) {
   return true;
 }
 
+static_assert(kMaxTypedName == 254, "the message below states the longest name");
+
 void refuse_long_name() {
   putsacc("\n!!! Le nom du fichier est trop long : 254 caract\xe8res au plus");
-  Pause();
-  exit(1);
+  pause_then_fail();
 }
 
 namespace {

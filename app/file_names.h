@@ -4,10 +4,12 @@
 
 #include <stdio.h>
 
+#include "app/line_buffer.h"
+
 namespace tavorin {
 
 // The longest name the dialogue takes: a line buffer's 254 characters.
-constexpr int kMaxTypedName = 254;
+constexpr int kMaxTypedName = static_cast<int>(kLineBufferSize) - 1;
 
 // Reads the answer to a prompt from standard input into `name` (at least
 // kMaxTypedName + 1 bytes). The answer is one line; its line end, and a CR

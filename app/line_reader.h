@@ -12,11 +12,13 @@
 #include <stddef.h>
 #include <sys/types.h>
 
+#include "app/line_buffer.h"
+
 namespace tavorin {
 
 class LineReader {
  public:
-  static constexpr size_t kMaxPiece = 254;
+  static constexpr size_t kMaxPiece = kLineBufferSize - 1;
 
   explicit LineReader(int fd) : fd_(fd) {}
   LineReader(const LineReader&) = delete;

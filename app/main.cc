@@ -13,8 +13,10 @@
 
 #include "app/command_line.h"
 #include "app/compare.h"
+#include "app/fatal.h"
 #include "app/file_names.h"
 #include "app/information_options.h"
+#include "app/line_buffer.h"
 #include "toolkit/console/console.h"
 
 namespace {
@@ -23,8 +25,7 @@ namespace {
 [[noreturn]] void read_failure(const char* name) {
   printf("\n!!! Une erreur est survenue durant la lecture du fichier ");
   tavorin::write_shown_name(stdout, name, terminal_utf8() == 1);
-  Pause();
-  exit(1);
+  tavorin::pause_then_fail();
 }
 
 // Columns of the terminal on standard output; 80 when it does not say.
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
   fflush(stdout);
   echo.Flush();
 
-  char word[255];
+  char word[tavorin::kLineBufferSize];
   switch (result.outcome) {
     case tavorin::Comparison::kReadError:
       read_failure(result.failed_file == 0 ? names.first : names.second);

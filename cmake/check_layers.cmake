@@ -6,8 +6,9 @@
 # From outside a toolkit part only that part's public header may be
 # included; its other headers are private to it, except the few it shares
 # with the toolkit's other parts (never with app/ or outside projects). Test
-# files (*_test.cc, *_fuzz.cc and testing/) may also include testing/ and
-# gtest/.
+# files (*_test.cc, beside the code they test, and testing/) may also include
+# testing/ and gtest/; any other file includes testing/ only where its
+# directory's row allows it (fuzz/), never from a product directory.
 cmake_minimum_required(VERSION 3.20)
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "usage: cmake -DSOURCE_DIR=<repository> -P check_layers.cmake")
@@ -36,9 +37,13 @@ endforeach()
 set(project_roots ${TAVORIN_OUTER_LAYERS} toolkit)
 foreach(directory IN LISTS TAVORIN_OUTER_LAYERS)
   set(allowed_${directory} "")
+  set(sees_private_${directory} FALSE)
   foreach(included IN LISTS TAVORIN_OUTER_${directory}_INCLUDES)
     if(included STREQUAL "toolkit")
       list(APPEND allowed_${directory} ${toolkit_parts})
+    elseif(included STREQUAL "toolkit-private")
+      list(APPEND allowed_${directory} ${toolkit_parts})
+      set(sees_private_${directory} TRUE)
     else()
       list(APPEND allowed_${directory} ${included})
     endif()
@@ -65,7 +70,7 @@ foreach(source IN LISTS sources)
   endif()
   get_filename_component(name ${source} NAME)
   set(test_file FALSE)
-  if(name MATCHES "_(test|fuzz)\\.cc$" OR layer STREQUAL "testing")
+  if(name MATCHES "_test\\.cc$" OR layer STREQUAL "testing")
     set(test_file TRUE)
   endif()
 
@@ -87,7 +92,7 @@ foreach(source IN LISTS sources)
       continue()  # a system header, or one beside the file
     endif()
     if(root STREQUAL "testing")
-      if(NOT test_file)
+      if(NOT test_file AND NOT "testing" IN_LIST allowed_${layer})
         list(APPEND violations "${source}: ${included} outside a test")
       endif()
       continue()
@@ -100,7 +105,7 @@ foreach(source IN LISTS sources)
     if(NOT target_layer IN_LIST allowed_${layer})
       list(APPEND violations "${source}: ${included} (${layer} may not include ${target_layer})")
     elseif(NOT target_layer STREQUAL layer AND DEFINED public_${target_layer}
-           AND NOT included IN_LIST public_${target_layer}
+           AND NOT included IN_LIST public_${target_layer} AND NOT sees_private_${layer}
            AND NOT (layer MATCHES "^toolkit/" AND included IN_LIST shared_${target_layer}))
       list(APPEND violations "${source}: ${included} is private to ${target_layer}")
     endif()

@@ -48,9 +48,13 @@ tavorin_part(listing USES console        PUBLIC listing.h)
 tavorin_part(windows USES console        PUBLIC shell.h)
 
 # Outside the toolkit: each top directory and the directories its files may
-# include from, "toolkit" standing for every part through its public header.
-# Test support may use the public headers in its inline helpers; its
-# compiled library calls nothing of the toolkit, so every test binary links.
+# include from, "toolkit" standing for every part through its public header
+# and "toolkit-private" for every part through any of its headers. Test
+# support may use the public headers in its inline helpers; its compiled
+# library calls nothing of the toolkit, so every test binary links. The fuzz
+# targets drive the code they check through its private headers too, and use
+# the test support: so they have a directory of their own, and no product
+# directory depends on testing/.
 set(TAVORIN_OUTER_LAYERS "")
 function(tavorin_outer_layer directory)
   set(TAVORIN_OUTER_LAYERS ${TAVORIN_OUTER_LAYERS} ${directory} PARENT_SCOPE)
@@ -62,4 +66,5 @@ tavorin_outer_layer(app       app toolkit)
 tavorin_outer_layer(bench     app toolkit)
 tavorin_outer_layer(consumers toolkit)
 tavorin_outer_layer(examples  toolkit)
+tavorin_outer_layer(fuzz      app testing toolkit-private)
 tavorin_outer_layer(testing   testing toolkit)
