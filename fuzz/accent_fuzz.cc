@@ -111,13 +111,8 @@ size_t control_at(const std::string& text, size_t at, bool utf8) {
 }
 
 void check_caret(const std::string& input, bool utf8) {
-  char* buffer = nullptr;
-  size_t size = 0;
-  FILE* out = open_memstream(&buffer, &size);
-  tavorin::put_caret(input.c_str(), out, utf8);
-  fclose(out);
-  std::string shown(buffer, size);
-  free(buffer);
+  std::string shown = tavorin::testing::Captured(
+      [&](FILE* out) { tavorin::put_caret(input.c_str(), out, utf8); });
   for (size_t i = 0; i < shown.size(); ++i) {
     if (control_at(shown, i, utf8) != 0) abort();
   }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/compare.h"
+#include "testing/locale.h"
 #include "testing/memory_file.h"
 
 namespace {
@@ -118,21 +119,6 @@ std::vector<std::string> model_lines(const std::string& text) {
   return lines;
 }
 
-// Each byte from 0x80 up as its two-byte UTF-8 form.
-std::string latin1_to_utf8(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    unsigned char b = static_cast<unsigned char>(c);
-    if (b < 0x80) {
-      out += c;
-    } else {
-      out += static_cast<char>(0xc0 | (b >> 6));
-      out += static_cast<char>(0x80 | (b & 0x3f));
-    }
-  }
-  return out;
-}
-
 // How a UTF-8 terminal is given one line: the line is decoded from its
 // start into characters (a byte that starts none is one of its own), every
 // piece of 254 bytes is widened to whole characters (a character cut by a
@@ -160,7 +146,7 @@ std::vector<std::string> utf8_units(const std::string& line, std::vector<bool>* 
     bool valid = true;
     for (size_t k = from; k < to; ++k) valid = valid && !bad[k];
     std::string unit = line.substr(from, to - from);
-    units.push_back(valid ? unit : latin1_to_utf8(unit));
+    units.push_back(valid ? unit : tavorin::testing::Utf8(unit));
     as_utf8->push_back(valid);
   }
   return units;
@@ -284,7 +270,7 @@ ModelResult model(const std::string& first, const std::string& second, bool utf8
     std::string before = b.substr(0, start);
     bool cr_before_lf = start > 0 && b[start - 1] == '\r' && start < b.size() && b[start] == '\n';
     if (cr_before_lf) before.pop_back();
-    if (utf8 && !okb[0]) before = latin1_to_utf8(before);
+    if (utf8 && !okb[0]) before = tavorin::testing::Utf8(before);
     size_t indent = model_columns(model_shown(before, utf8), utf8);
     if (indent < 80) {
       r.marker = std::string(indent, ' ') + "^ colonne " + number + "\n";

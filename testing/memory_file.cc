@@ -35,4 +35,16 @@ std::string TakeAll(int fd) {
   return text;
 }
 
+std::string Captured(const std::function<void(FILE*)>& write) {
+  char* buffer = nullptr;
+  size_t size = 0;
+  FILE* out = open_memstream(&buffer, &size);
+  if (out == nullptr) return "";
+  write(out);
+  fclose(out);
+  std::string captured(buffer, size);
+  free(buffer);
+  return captured;
+}
+
 }  // namespace tavorin::testing

@@ -3,6 +3,9 @@
 #ifndef TAVORIN_TESTING_MEMORY_FILE_H_
 #define TAVORIN_TESTING_MEMORY_FILE_H_
 
+#include <stdio.h>
+
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +19,8 @@ std::string ReadAll(int fd);
 // The same, then the file is emptied and rewound, so that the next capture
 // into it starts afresh (a descriptor sharing its offset is rewound too).
 std::string TakeAll(int fd);
+// Everything `write` writes to the stream it is given, captured in memory.
+std::string Captured(const std::function<void(FILE*)>& write);
 
 }  // namespace tavorin::testing
 

@@ -4,20 +4,6 @@
 
 namespace tavorin::testing {
 
-std::string Utf8(const std::string& latin1) {
-  std::string out;
-  for (char c : latin1) {
-    unsigned char b = static_cast<unsigned char>(c);
-    if (b < 0x80) {
-      out += c;
-    } else {
-      out += static_cast<char>(0xC0 | (b >> 6));
-      out += static_cast<char>(0x80 | (b & 0x3F));
-    }
-  }
-  return out;
-}
-
 std::unique_ptr<PtySession> StartTavorin(const std::string& program, const PtyOptions& options,
                                          const std::vector<std::string>& args) {
   std::vector<std::string> argv = {program};

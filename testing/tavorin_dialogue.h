@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/locale.h"  // Utf8, for the texts of a UTF-8 terminal
 #include "testing/pty_session.h"
 
 namespace tavorin::testing {
@@ -19,9 +20,6 @@ inline const std::string kBanner =
     std::string(76, '-') + "/>\n";
 inline const std::string kFirstPrompt = "Nom du premier fichier \xe0 comparer:\n?: ";
 inline const std::string kSecondPrompt = "Nom du deuxi\xe8me fichier \xe0 comparer:\n?: ";
-
-// The UTF-8 form of a Latin-1 text: every byte from 0x80 up as two bytes.
-std::string Utf8(const std::string& latin1);
 
 // Starts the program `program` (the path of tavorin) with `args` on a new
 // terminal set up by `options` (working directory, locale, width, piped

@@ -6,19 +6,14 @@
 #include <string>
 
 #include "gtest/gtest.h"
+#include "testing/memory_file.h"
 
 namespace {
 
 // What put_caret writes for `text`.
 std::string Shown(const std::string& text, bool utf8) {
-  char* buffer = nullptr;
-  size_t size = 0;
-  FILE* out = open_memstream(&buffer, &size);
-  tavorin::put_caret(text.c_str(), out, utf8);
-  fclose(out);
-  std::string shown(buffer, size);
-  free(buffer);
-  return shown;
+  return tavorin::testing::Captured(
+      [&](FILE* out) { tavorin::put_caret(text.c_str(), out, utf8); });
 }
 
 TEST(PutCaret, ShowsEveryControlTheTerminalWouldObey) {
