@@ -298,9 +298,9 @@ TEST(Getch, SignalAsTheReadEndsReachesTheProgramWithTheTerminalAsFound) {
     sigaction(SIGINT, &own, nullptr);
     struct termios before;
     tcgetattr(0, &before);
-    tavorin::editor::crochet_fin_de_lecture = [] { raise(SIGINT); };
+    tavorin::editor::end_of_reading_hook = [] { raise(SIGINT); };
     int c = getch();
-    tavorin::editor::crochet_fin_de_lecture = nullptr;
+    tavorin::editor::end_of_reading_hook = nullptr;
     struct termios after;
     tcgetattr(0, &after);
     printf("<%d,%d,%d>", c, static_cast<int>(handled_signal), SameSettings(before, after));
