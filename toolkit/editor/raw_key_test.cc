@@ -219,7 +219,10 @@ TEST_P(GetchInterrupted, ReturnsAtOnceAndTheNextCallWaits) {
     return 0;
   });
   ASSERT_NE(session, nullptr);
-  ASSERT_TRUE(session->WaitForRawMode());
+  // Raw mode comes on just before the read starts: a signal sent in between
+  // runs the handler but interrupts no wait, as for any read, and the child
+  // would wait for a key. The signal goes once the child is in the read.
+  ASSERT_TRUE(session->WaitUntilReadingInput());
   kill(session->pid(), sig);
   ASSERT_TRUE(session->WaitFor("<-1,1,0,0,1,1>")) << session->output();
   ASSERT_TRUE(session->WaitForRawMode());
