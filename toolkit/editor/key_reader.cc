@@ -138,7 +138,8 @@ Key tilde(int parameter) {
 Key csi_sequence(Keyboard& keyboard) {
   int b = next_byte(keyboard);
   if (b == '[') {  // ESC [ [ A to ESC [ [ E, the Linux console's F1 to F5
-    return next_byte(keyboard) == kEof ? plain_key(KeyKind::kEndOfInput) : plain_key(KeyKind::kNoEffect);
+    return next_byte(keyboard) == kEof ? plain_key(KeyKind::kEndOfInput)
+                                       : plain_key(KeyKind::kNoEffect);
   }
   int parameter = 0;
   bool in_first_parameter = true;  // still in the digits of the first parameter

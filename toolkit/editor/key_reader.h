@@ -8,18 +8,17 @@ namespace tavorin::editor {
 
 // What a key is.
 enum class KeyKind {
-  kEndOfInput,   // End of input, or a wait a handler interrupted: the entry ends.
-  kEnter,      // Enter: CR, and also LF when standard input is not a terminal.
-  kBackspace,  // Backspace (DEL).
-  kCommand,    // A cursor, recall or Delete key: see `command`.
+  kEndOfInput,  // End of input, or a wait a handler interrupted: the entry ends.
+  kEnter,       // Enter: CR, and also LF when standard input is not a terminal.
+  kBackspace,   // Backspace (DEL).
+  kCommand,     // A cursor, recall or Delete key: see `command`.
   kCharacter,   // A key for the key table: see `byte`.
-  kNoEffect,   // A key that does nothing: an unknown sequence, a refused character.
+  kNoEffect,    // A key that does nothing: an unknown sequence, a refused character.
   kResize,      // Not a key: the window changed size (only for a reader that follows it).
 };
 
 // The editing and recall keys.
-enum class Command { kUp, kDown, kPageUp, kPageDown, kHome, kEnd, kLeft, kRight,
-                      kDelete };
+enum class Command { kUp, kDown, kPageUp, kPageDown, kHome, kEnd, kLeft, kRight, kDelete };
 
 struct Key {
   KeyKind kind;

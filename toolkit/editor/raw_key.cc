@@ -84,7 +84,7 @@ bool in_background() {
 }
 
 void run_disposition(int signo, const struct sigaction& program, siginfo_t* info,
-                       void* context, const sigset_t& interrupted_mask);
+                     void* context, const sigset_t& interrupted_mask);
 
 /* Runs when a taken signal arrives while keys are read; every taken signal is
    blocked here. The terminal gets its initial settings and the program all
@@ -121,7 +121,7 @@ void restore_terminal(int signo, siginfo_t* info, void* context) {
    disposition first); afterwards the interrupted mask comes back, as at the
    return from a handler, so a signal it raised again is delivered now. */
 void run_disposition(int signo, const struct sigaction& program, siginfo_t* info,
-                       void* context, const sigset_t& interrupted_mask) {
+                     void* context, const sigset_t& interrupted_mask) {
   bool with_info = (program.sa_flags & SA_SIGINFO) != 0;
   if (!with_info && program.sa_handler == SIG_IGN) return;
   if (!with_info && program.sa_handler == SIG_DFL) {
@@ -184,7 +184,7 @@ void take_signals() {
       sigaction(taken_signals[i], &program, nullptr);
       replaced[i] = false;
     } else if (!by_default && ((program.sa_flags & SA_RESTART) == 0 ||
-                           (program.sa_flags & SA_ONSTACK) != 0)) {
+                               (program.sa_flags & SA_ONSTACK) != 0)) {
       action.sa_flags = SA_SIGINFO | (program.sa_flags & (SA_RESTART | SA_ONSTACK));
       sigaction(taken_signals[i], &action, nullptr);
     }
