@@ -221,7 +221,10 @@ TEST_P(GetchInterrupted, ReturnsAtOnceAndTheNextCallWaits) {
   ASSERT_NE(session, nullptr);
   // Raw mode comes on just before the read starts: a signal sent in between
   // runs the handler but interrupts no wait, as for any read, and the child
-  // would wait for a key. The signal goes once the child is in the read.
+  // would wait for a key. The signal goes once the child is in getch's read:
+  // raw mode first, since before it the child may still be in the read of
+  // the session's go.
+  ASSERT_TRUE(session->WaitForRawMode());
   ASSERT_TRUE(session->WaitUntilReadingInput());
   kill(session->pid(), sig);
   ASSERT_TRUE(session->WaitFor("<-1,1,0,0,1,1>")) << session->output();
