@@ -33,6 +33,7 @@
 #include <string.h>
 
 #include "toolkit/console/console.h"
+#include "toolkit/console/toolkit_internal.h"
 #include "toolkit/editor/editor.h"
 #include "toolkit/editor/key_reader.h"
 #include "toolkit/editor/key_table.h"
@@ -41,91 +42,91 @@
 
 namespace {
 
-constexpr char BS = 8;
-constexpr int kLongueurMax = 254;
+constexpr char kBackspaceByte = 8;
+constexpr int kMaxLength = tavorin::kLineBufferSize - 1;
 
 // The most one key writes: a recall over a full line, BS and blanks over
 // it and the new text (4 x 254), with room to spare.
-constexpr int kEchoMax = 1100;
+constexpr int kMaxEcho = 1100;
 
 // One line entry in progress: the work line, its length and the cursor, and
 // what the key being handled writes.
-struct Saisie {
-  char ligne[kLongueurMax + 1];
-  int longueur;
-  int curseur;
-  char echo[kEchoMax];
-  int taille_echo;
+struct Entry {
+  char line[kMaxLength + 1];
+  int length;
+  int cursor;
+  char echo[kMaxEcho];
+  int echo_length;
 };
 
 /* Adds one byte to what the key writes. */
-void ecrit(Saisie& s, char c) {
-  if (s.taille_echo < kEchoMax) s.echo[s.taille_echo++] = c;
+void put(Entry& s, char c) {
+  if (s.echo_length < kMaxEcho) s.echo[s.echo_length++] = c;
 }
 
-/* Writes c `fois` times: the runs of BS and blanks of every redraw. */
-void ecrit_repete(Saisie& s, char c, int fois) {
-  for (int i = 0; i < fois; ++i) ecrit(s, c);
+/* Writes c `times` times: the runs of BS and blanks of every redraw. */
+void put_repeated(Entry& s, char c, int times) {
+  for (int i = 0; i < times; ++i) put(s, c);
 }
 
-/* Writes `longueur` characters of the line from `debut`; nothing when the
+/* Writes `length` characters of the line from `start`; nothing when the
    count is 0 or less, as at the bounds of the line. */
-void ecrit_morceau(Saisie& s, const char* debut, int longueur) {
-  for (int i = 0; i < longueur; ++i) ecrit(s, debut[i]);
+void put_span(Entry& s, const char* start, int length) {
+  for (int i = 0; i < length; ++i) put(s, start[i]);
 }
 
 /* Inserts an accepted character at the cursor. In the middle of the line the
    tail is redrawn one column to the right first, from the character under
    the cursor, and the cursor brought back, so that c then lands in place. A
    full line refuses the character, as a refused key: nothing is written. */
-void insere(Saisie& s, char c) {
-  if (s.longueur >= kLongueurMax) return;
-  int p = s.curseur;
-  int n = s.longueur;
+void insert(Entry& s, char c) {
+  if (s.length >= kMaxLength) return;
+  int p = s.cursor;
+  int n = s.length;
   if (p < n) {
-    memmove(s.ligne + p + 1, s.ligne + p, static_cast<size_t>(n - p + 1));
-    ecrit_morceau(s, s.ligne + p, n - p + 1);
-    ecrit_repete(s, BS, n - p + 1);
+    memmove(s.line + p + 1, s.line + p, static_cast<size_t>(n - p + 1));
+    put_span(s, s.line + p, n - p + 1);
+    put_repeated(s, kBackspaceByte, n - p + 1);
   }
-  ecrit(s, c);
-  s.ligne[p] = c;
-  ++s.curseur;
-  ++s.longueur;
+  put(s, c);
+  s.line[p] = c;
+  ++s.cursor;
+  ++s.length;
 }
 
 /* Removes the character under the cursor (the Delete key). The tail is drawn
    again one column to the left, a space blanks the old last column, and the
    cursor goes back to where it was. */
-void supprime(Saisie& s) {
-  int p = s.curseur;
-  int n = s.longueur;
+void delete_at_cursor(Entry& s) {
+  int p = s.cursor;
+  int n = s.length;
   if (p >= n) return;
-  memmove(s.ligne + p, s.ligne + p + 1, static_cast<size_t>(n - p));
-  s.longueur = n - 1;
-  ecrit_morceau(s, s.ligne + p, n - 1 - p);
-  ecrit(s, ' ');
-  ecrit_repete(s, BS, n - p);
+  memmove(s.line + p, s.line + p + 1, static_cast<size_t>(n - p));
+  s.length = n - 1;
+  put_span(s, s.line + p, n - 1 - p);
+  put(s, ' ');
+  put_repeated(s, kBackspaceByte, n - p);
 }
 
 /* Removes the character before the cursor (the Backspace key), redrawing the
-   tail as supprime does once the cursor has moved back one column. */
-void efface_arriere(Saisie& s) {
-  int p = s.curseur;
-  int n = s.longueur;
+   tail as delete_at_cursor does once the cursor has moved back one column. */
+void backspace(Entry& s) {
+  int p = s.cursor;
+  int n = s.length;
   if (p <= 0) return;
-  ecrit(s, BS);
+  put(s, kBackspaceByte);
   if (p < n) {
-    memmove(s.ligne + p - 1, s.ligne + p, static_cast<size_t>(n - p + 1));
-    ecrit_morceau(s, s.ligne + p - 1, n - p);
-    ecrit(s, ' ');
-    ecrit_repete(s, BS, n - p + 1);
+    memmove(s.line + p - 1, s.line + p, static_cast<size_t>(n - p + 1));
+    put_span(s, s.line + p - 1, n - p);
+    put(s, ' ');
+    put_repeated(s, kBackspaceByte, n - p + 1);
   } else {
-    ecrit(s, ' ');
-    ecrit(s, BS);
-    s.ligne[n - 1] = '\0';
+    put(s, ' ');
+    put(s, kBackspaceByte);
+    s.line[n - 1] = '\0';
   }
-  s.curseur = p - 1;
-  s.longueur = n - 1;
+  s.cursor = p - 1;
+  s.length = n - 1;
 }
 
 /* Replaces the line with a history line: the displayed line is wiped, the
@@ -133,57 +134,57 @@ void efface_arriere(Saisie& s) {
    public history record holds) and written, and the cursor goes to its end.
    What was typed is lost; the recalled text keeps characters the current
    profile would refuse. */
-void rappelle(Saisie& s, int pas) {
-  ecrit_repete(s, BS, s.curseur);
-  ecrit_repete(s, ' ', s.longueur);
-  ecrit_repete(s, BS, s.longueur);
-  const char* texte = parcours_historique(pas);
-  size_t longueur = strnlen(texte, kLongueurMax);
-  memset(s.ligne, 0, sizeof s.ligne);
-  memcpy(s.ligne, texte, longueur);
-  s.longueur = static_cast<int>(longueur);
-  s.curseur = s.longueur;
-  ecrit_morceau(s, s.ligne, s.longueur);
+void recall(Entry& s, int step) {
+  put_repeated(s, kBackspaceByte, s.cursor);
+  put_repeated(s, ' ', s.length);
+  put_repeated(s, kBackspaceByte, s.length);
+  const char* text = parcours_historique(step);
+  size_t length = strnlen(text, kMaxLength);
+  memset(s.line, 0, sizeof s.line);
+  memcpy(s.line, text, length);
+  s.length = static_cast<int>(length);
+  s.cursor = s.length;
+  put_span(s, s.line, s.length);
 }
 
 /* Acts on an editing or recall key. */
-void commande(Saisie& s, tavorin::editor::Commande c) {
-  using tavorin::editor::Commande;
+void command(Entry& s, tavorin::editor::Command c) {
+  using tavorin::editor::Command;
   switch (c) {
-    case Commande::kHaut:
-      rappelle(s, -1);
+    case Command::kUp:
+      recall(s, -1);
       break;
-    case Commande::kBas:
-      rappelle(s, 1);
+    case Command::kDown:
+      recall(s, 1);
       break;
-    case Commande::kPageHaut:
-      rappelle(s, -9);
+    case Command::kPageUp:
+      recall(s, -9);
       break;
-    case Commande::kPageBas:
-      rappelle(s, 9);
+    case Command::kPageDown:
+      recall(s, 9);
       break;
-    case Commande::kDebut:
-      ecrit_repete(s, BS, s.curseur);
-      s.curseur = 0;
+    case Command::kHome:
+      put_repeated(s, kBackspaceByte, s.cursor);
+      s.cursor = 0;
       break;
-    case Commande::kFinLigne:
-      ecrit_morceau(s, s.ligne + s.curseur, s.longueur - s.curseur);
-      s.curseur = s.longueur;
+    case Command::kEnd:
+      put_span(s, s.line + s.cursor, s.length - s.cursor);
+      s.cursor = s.length;
       break;
-    case Commande::kGauche:
-      if (s.curseur > 0) {
-        --s.curseur;
-        ecrit(s, BS);
+    case Command::kLeft:
+      if (s.cursor > 0) {
+        --s.cursor;
+        put(s, kBackspaceByte);
       }
       break;
-    case Commande::kDroite:
-      if (s.curseur < s.longueur) {
-        ecrit(s, s.ligne[s.curseur]);
-        ++s.curseur;
+    case Command::kRight:
+      if (s.cursor < s.length) {
+        put(s, s.line[s.cursor]);
+        ++s.cursor;
       }
       break;
-    case Commande::kSuppression:
-      supprime(s);
+    case Command::kDelete:
+      delete_at_cursor(s);
       break;
   }
 }
@@ -192,29 +193,29 @@ void commande(Saisie& s, tavorin::editor::Commande c) {
    for an entry with its own prompt while the prompt and the line fit on one
    row before and after the key; otherwise the screen model draws them
    again. A key that wrote nothing changed nothing. */
-void montre(Saisie& s, tavorin::editor::Ecran* ecran, int longueur_avant) {
-  using tavorin::editor::tient_sur_une_rangee;
-  if (s.taille_echo == 0) return;
-  if (ecran == nullptr ||
-      (tient_sur_une_rangee(*ecran, longueur_avant) && tient_sur_une_rangee(*ecran, s.longueur))) {
-    fwrite(s.echo, 1, static_cast<size_t>(s.taille_echo), stdout);
+void show(Entry& s, tavorin::editor::Screen* screen, int length_before) {
+  using tavorin::editor::fits_on_one_row;
+  if (s.echo_length == 0) return;
+  if (screen == nullptr ||
+      (fits_on_one_row(*screen, length_before) && fits_on_one_row(*screen, s.length))) {
+    fwrite(s.echo, 1, static_cast<size_t>(s.echo_length), stdout);
   } else {
-    tavorin::editor::redessine(*ecran, s.ligne, s.longueur, s.curseur);
+    tavorin::editor::redraw(*screen, s.line, s.length, s.cursor);
   }
-  s.taille_echo = 0;
+  s.echo_length = 0;
 }
 
 /* After a change of the window's size: the line drawn again at the new
    width. A change that came inside a key is drawn before the key acts, so
    that the key's own drawing starts from the screen as it now is. */
-void suit_la_largeur(tavorin::editor::Ecran& ecran, const Saisie& s) {
-  int largeur = tavorin::editor::largeur_terminal();
-  if (largeur > 0) {
-    tavorin::editor::change_de_largeur(ecran, largeur, s.ligne, s.longueur, s.curseur);
+void follow_width(tavorin::editor::Screen& screen, const Entry& s) {
+  int width = tavorin::editor::terminal_width();
+  if (width > 0) {
+    tavorin::editor::change_width(screen, width, s.line, s.length, s.cursor);
   }
 }
 
-/* One line entry, with the one-row model (`ecran` null) or the screen model
+/* One line entry, with the one-row model (`screen` null) or the screen model
    of an entry that wrote its own prompt. Whole keys are read (key_reader.cc)
    until Enter, end of input or a wait that a signal handler without
    SA_RESTART interrupted, with the terminal raw from the first key to the
@@ -227,42 +228,42 @@ void suit_la_largeur(tavorin::editor::Ecran& ecran, const Saisie& s) {
    that the entry is complete on the screen whatever the caller writes next,
    a non-empty line is recorded in the history, and the line is copied to
    the target. */
-char* saisie(char* target, int profile, tavorin::editor::Ecran* ecran) {
-  using tavorin::editor::Sorte;
-  Saisie s;
+char* run_entry(char* target, int profile, tavorin::editor::Screen* screen) {
+  using tavorin::editor::KeyKind;
+  Entry s;
   memset(&s, 0, sizeof s);
-  tavorin::editor::Clavier clavier = tavorin::editor::clavier_de_saisie(ecran != nullptr);
-  tavorin::editor::debut_saisie_brute(ecran != nullptr);
+  tavorin::editor::Keyboard keyboard = tavorin::editor::keyboard_for_entry(screen != nullptr);
+  tavorin::editor::begin_raw_entry(screen != nullptr);
   for (;;) {
-    tavorin::editor::Touche touche = tavorin::editor::lit_touche(clavier);
-    if (ecran != nullptr && (touche.sorte == Sorte::kTaille || clavier.taille_en_attente)) {
-      clavier.taille_en_attente = false;
-      suit_la_largeur(*ecran, s);
+    tavorin::editor::Key key = tavorin::editor::read_key(keyboard);
+    if (screen != nullptr && (key.kind == KeyKind::kResize || keyboard.pending_resize)) {
+      keyboard.pending_resize = false;
+      follow_width(*screen, s);
     }
-    if (touche.sorte == Sorte::kEntree || touche.sorte == Sorte::kFinEntree) break;
-    int longueur_avant = s.longueur;
-    if (touche.sorte == Sorte::kEffacement) {
-      efface_arriere(s);
-    } else if (touche.sorte == Sorte::kCommande) {
-      commande(s, touche.commande);
-    } else if (touche.sorte == Sorte::kCaractere) {
-      char c = tavorin::editor::caractere_touche(touche.octet, profile);
-      if (c != 0) insere(s, c);
+    if (key.kind == KeyKind::kEnter || key.kind == KeyKind::kEndOfInput) break;
+    int length_before = s.length;
+    if (key.kind == KeyKind::kBackspace) {
+      backspace(s);
+    } else if (key.kind == KeyKind::kCommand) {
+      command(s, key.command);
+    } else if (key.kind == KeyKind::kCharacter) {
+      char c = tavorin::editor::key_character(key.byte, profile);
+      if (c != 0) insert(s, c);
     }
-    montre(s, ecran, longueur_avant);
+    show(s, screen, length_before);
   }
-  bool saut = ecran == nullptr || tavorin::editor::va_apres_la_ligne(*ecran, s.longueur);
-  tavorin::editor::fin_saisie_brute();
-  if (saut) putchar('\n');
+  bool line_feed = screen == nullptr || tavorin::editor::go_below_line(*screen, s.length);
+  tavorin::editor::end_raw_entry();
+  if (line_feed) putchar('\n');
   fflush(stdout);
-  if (s.longueur > 0) ajout_historique(s.ligne);
-  memcpy(target, s.ligne, static_cast<size_t>(s.longueur) + 1);
+  if (s.length > 0) ajout_historique(s.line);
+  memcpy(target, s.line, static_cast<size_t>(s.length) + 1);
   return target;
 }
 
 }  // namespace
 
-char* nomajloc(char* target, int profile) { return saisie(target, profile, nullptr); }
+char* nomajloc(char* target, int profile) { return run_entry(target, profile, nullptr); }
 
 /* The prompt is written by putsacc (at most 254 of its bytes), before the
    terminal turns raw, so that its line ends get the terminal's usual
@@ -271,13 +272,13 @@ char* nomajloc(char* target, int profile) { return saisie(target, profile, nullp
    terminal's width (standard output is a file or a pipe) the entry is
    nomajloc's. */
 char* nomajloc_invite(const char* invite, char* target, int profile) {
-  char converti[2 * kLongueurMax + 1];
+  char converted[2 * kMaxLength + 1];
   putsacc(invite != nullptr ? invite : "");
-  size_t taille = strnlen(chfunc, sizeof converti - 1);
-  memcpy(converti, chfunc, taille);
-  converti[taille] = '\0';
-  int largeur = tavorin::editor::largeur_terminal();
-  if (largeur <= 0) return nomajloc(target, profile);
-  tavorin::editor::Ecran ecran = tavorin::editor::ecran_apres_invite(converti, largeur);
-  return saisie(target, profile, &ecran);
+  size_t size = strnlen(chfunc, sizeof converted - 1);
+  memcpy(converted, chfunc, size);
+  converted[size] = '\0';
+  int width = tavorin::editor::terminal_width();
+  if (width <= 0) return nomajloc(target, profile);
+  tavorin::editor::Screen screen = tavorin::editor::screen_after_prompt(converted, width);
+  return run_entry(target, profile, &screen);
 }

@@ -2,22 +2,23 @@
 // browse index.
 #include <string.h>
 
+#include "toolkit/console/toolkit_internal.h"
 #include "toolkit/editor/editor.h"
 
 Historique historique;
 
 namespace {
 
-constexpr int kDernierSlot = 9;
-constexpr int kLongueurMax = 254;
+constexpr int kLastSlot = 9;
+constexpr int kMaxLength = tavorin::kLineBufferSize - 1;
 
 /* Clamps a browse position to the slots: the history is browsed by slot
    number, never wrapped. Works on long long so that no step, however
    large, overflows. */
-long long borne(long long indice) {
-  if (indice < 0) return 0;
-  if (indice > kDernierSlot) return kDernierSlot;
-  return indice;
+long long clamp_slot(long long index) {
+  if (index < 0) return 0;
+  if (index > kLastSlot) return kLastSlot;
+  return index;
 }
 
 }  // namespace
@@ -37,14 +38,14 @@ void init_historique_saisie() {
    public) starts again at slot 0 rather than writing out of bounds. */
 void ajout_historique(const char* line) {
   if (line == nullptr) return;
-  int ecriture = historique.index_ecriture;
-  if (ecriture < 0 || ecriture > kDernierSlot) ecriture = 0;
-  size_t longueur = strnlen(line, kLongueurMax);
-  memmove(historique.ligne[ecriture], line, longueur);  // `line` may be a slot
-  historique.ligne[ecriture][longueur] = '\0';
-  ecriture = ecriture == kDernierSlot ? 0 : ecriture + 1;
-  historique.index_ecriture = ecriture;
-  historique.index_parcours = ecriture;
+  int slot = historique.index_ecriture;
+  if (slot < 0 || slot > kLastSlot) slot = 0;
+  size_t length = strnlen(line, kMaxLength);
+  memmove(historique.ligne[slot], line, length);  // `line` may be a slot
+  historique.ligne[slot][length] = '\0';
+  slot = slot == kLastSlot ? 0 : slot + 1;
+  historique.index_ecriture = slot;
+  historique.index_parcours = slot;
 }
 
 /* Moves the browse index by the step and searches from there for a filled
@@ -53,20 +54,20 @@ void ajout_historique(const char* line) {
    turns back down. After 19 moves without a filled slot the search stops on
    an empty one, so an empty history gives an empty text. */
 const char* parcours_historique(int step) {
-  long long pas = step;
-  long long indice = borne(static_cast<long long>(historique.index_parcours) + pas);
-  if (pas == kDernierSlot) pas = -1;
-  for (int essais = 1; historique.ligne[indice][0] == '\0';) {
-    ++essais;
-    indice += pas;
-    if (indice < 0) {
-      indice = 0;
-    } else if (indice > kDernierSlot) {
-      indice = kDernierSlot;
-      pas = -1;
+  long long move = step;
+  long long index = clamp_slot(static_cast<long long>(historique.index_parcours) + move);
+  if (move == kLastSlot) move = -1;
+  for (int tries = 1; historique.ligne[index][0] == '\0';) {
+    ++tries;
+    index += move;
+    if (index < 0) {
+      index = 0;
+    } else if (index > kLastSlot) {
+      index = kLastSlot;
+      move = -1;
     }
-    if (essais == 20) break;
+    if (tries == 20) break;
   }
-  historique.index_parcours = static_cast<int>(indice);
-  return historique.ligne[indice];
+  historique.index_parcours = static_cast<int>(index);
+  return historique.ligne[index];
 }

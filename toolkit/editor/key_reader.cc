@@ -48,8 +48,8 @@
 // End of input inside a key ends the entry.
 //
 // A reader that follows the window's size reports a change of it between two
-// keys: a wait for a key that the change interrupted gives kTaille at once,
-// and inside a key (after a lone Escape) the wait goes on and kTaille comes
+// keys: a wait for a key that the change interrupted gives kResize at once,
+// and inside a key (after a lone Escape) the wait goes on and kResize comes
 // after the key.
 #include "toolkit/editor/key_reader.h"
 
@@ -58,73 +58,74 @@
 #include <unistd.h>
 
 #include "toolkit/console/console.h"
+#include "toolkit/console/toolkit_internal.h"
 #include "toolkit/editor/editor.h"
 #include "toolkit/editor/raw_session.h"
 
 namespace tavorin::editor {
 namespace {
 
-constexpr int kFin = -1;  // getch at end of input
-constexpr int kAucun = -2;
-constexpr int kRetourChariot = 13;
-constexpr int kSautDeLigne = 10;
-constexpr int kEchap = 0x1B;
-constexpr int kEffacementOctet = 0x7F;
+constexpr int kEof = -1;  // getch at end of input
+constexpr int kNone = -2;
+constexpr int kCarriageReturn = 13;
+constexpr int kLineFeed = 10;
+constexpr int kEscape = 0x1B;
+constexpr int kDel = 0x7F;
 
 // Whether the last key read was a CR that ended a line read from a file or
 // a pipe: an LF right after it is the rest of a CR LF line end. It outlives
 // the entry, as the LF comes at the start of the next one.
-bool lf_du_retour_chariot = false;
+bool lf_after_cr = false;
 
 /* Whether getch returned -1 because the window's size changed: it was
    interrupted (no end, no error on stdin) and the change is taken here. */
-bool taille_changee(const Clavier& clavier) {
-  return clavier.suit_taille && errno == EINTR && feof(stdin) == 0 && ferror(stdin) == 0 &&
-         prend_changement_de_taille();
+bool size_changed(const Keyboard& keyboard) {
+  return keyboard.follows_size && errno == EINTR && feof(stdin) == 0 && ferror(stdin) == 0 &&
+         take_size_change();
 }
 
 /* The next byte: the one kept back, if any, or a new one from getch. A
    change of the window's size inside a key is kept for after it. */
-int octet(Clavier& clavier) {
-  if (clavier.remis != kAucun) {
-    int b = clavier.remis;
-    clavier.remis = kAucun;
+int next_byte(Keyboard& keyboard) {
+  if (keyboard.pushed_back != kNone) {
+    int b = keyboard.pushed_back;
+    keyboard.pushed_back = kNone;
     return b;
   }
   for (;;) {
     errno = 0;
     int b = getch();
-    if (b != kFin || !taille_changee(clavier)) return b;
-    clavier.taille_en_attente = true;
+    if (b != kEof || !size_changed(keyboard)) return b;
+    keyboard.pending_resize = true;
   }
 }
 
-Touche touche(Sorte sorte) { return Touche{sorte, 0, Commande::kHaut}; }
-Touche commande(Commande c) { return Touche{Sorte::kCommande, 0, c}; }
-Touche caractere(int b) { return Touche{Sorte::kCaractere, b, Commande::kHaut}; }
+Key plain_key(KeyKind kind) { return Key{kind, 0, Command::kUp}; }
+Key command_key(Command c) { return Key{KeyKind::kCommand, 0, c}; }
+Key character_key(int b) { return Key{KeyKind::kCharacter, b, Command::kUp}; }
 
 /* The six keys a final letter names, after ESC [, ESC O or ESC alone. */
-bool lettre(int b, Commande* c) {
+bool letter(int b, Command* c) {
   switch (b) {
-    case 'A': *c = Commande::kHaut; return true;
-    case 'B': *c = Commande::kBas; return true;
-    case 'C': *c = Commande::kDroite; return true;
-    case 'D': *c = Commande::kGauche; return true;
-    case 'H': *c = Commande::kDebut; return true;
-    case 'F': *c = Commande::kFinLigne; return true;
+    case 'A': *c = Command::kUp; return true;
+    case 'B': *c = Command::kDown; return true;
+    case 'C': *c = Command::kRight; return true;
+    case 'D': *c = Command::kLeft; return true;
+    case 'H': *c = Command::kHome; return true;
+    case 'F': *c = Command::kEnd; return true;
     default: return false;
   }
 }
 
 /* The keys of ESC [ n ~, by their first parameter. */
-Touche tilde(int parametre) {
-  switch (parametre) {
-    case 1: case 7: return commande(Commande::kDebut);
-    case 4: case 8: return commande(Commande::kFinLigne);
-    case 3: return commande(Commande::kSuppression);
-    case 5: return commande(Commande::kPageHaut);
-    case 6: return commande(Commande::kPageBas);
-    default: return touche(Sorte::kSansEffet);
+Key tilde(int parameter) {
+  switch (parameter) {
+    case 1: case 7: return command_key(Command::kHome);
+    case 4: case 8: return command_key(Command::kEnd);
+    case 3: return command_key(Command::kDelete);
+    case 5: return command_key(Command::kPageUp);
+    case 6: return command_key(Command::kPageDown);
+    default: return plain_key(KeyKind::kNoEffect);
   }
 }
 
@@ -134,91 +135,76 @@ Touche tilde(int parametre) {
    hold there (a control byte, a byte from 0x80 up, a parameter byte after
    an intermediate one) ends it unfinished, of no effect, and is kept as the
    next key: rxvt's ESC [ 3 $ does not swallow the digit typed after it. */
-Touche sequence_csi(Clavier& clavier) {
-  int b = octet(clavier);
+Key csi_sequence(Keyboard& keyboard) {
+  int b = next_byte(keyboard);
   if (b == '[') {  // ESC [ [ A to ESC [ [ E, the Linux console's F1 to F5
-    return octet(clavier) == kFin ? touche(Sorte::kFinEntree) : touche(Sorte::kSansEffet);
+    return next_byte(keyboard) == kEof ? plain_key(KeyKind::kEndOfInput)
+                                       : plain_key(KeyKind::kNoEffect);
   }
-  int parametre = 0;
-  bool premier_parametre = true;  // still in the digits of the first parameter
-  bool intermediaires = false;
-  for (;; b = octet(clavier)) {
-    if (b == kFin) return touche(Sorte::kFinEntree);
+  int parameter = 0;
+  bool in_first_parameter = true;  // still in the digits of the first parameter
+  bool intermediates = false;
+  for (;; b = next_byte(keyboard)) {
+    if (b == kEof) return plain_key(KeyKind::kEndOfInput);
     if (b < 0x20 || b > 0x7E) {
-      clavier.remis = b;
-      return touche(Sorte::kSansEffet);
+      keyboard.pushed_back = b;
+      return plain_key(KeyKind::kNoEffect);
     }
     if (b >= 0x40) break;
-    if (b >= 0x30 && intermediaires) {  // out of order: not a sequence's byte
-      clavier.remis = b;
-      return touche(Sorte::kSansEffet);
+    if (b >= 0x30 && intermediates) {  // out of order: not a sequence's byte
+      keyboard.pushed_back = b;
+      return plain_key(KeyKind::kNoEffect);
     }
-    if (b < 0x30) intermediaires = true;
-    if (premier_parametre && b >= '0' && b <= '9') {
-      if (parametre < 1000) parametre = parametre * 10 + (b - '0');
+    if (b < 0x30) intermediates = true;
+    if (in_first_parameter && b >= '0' && b <= '9') {
+      if (parameter < 1000) parameter = parameter * 10 + (b - '0');
     } else {
-      premier_parametre = false;
+      in_first_parameter = false;
     }
   }
-  if (intermediaires) return touche(Sorte::kSansEffet);
-  Commande c;
-  if (lettre(b, &c)) return commande(c);
-  if (b == '~') return tilde(parametre);
-  return touche(Sorte::kSansEffet);
+  if (intermediates) return plain_key(KeyKind::kNoEffect);
+  Command c;
+  if (letter(b, &c)) return command_key(c);
+  if (b == '~') return tilde(parameter);
+  return plain_key(KeyKind::kNoEffect);
 }
 
 /* After Escape: a control sequence, a two-byte ESC O sequence, or a command
    byte of its own. The byte after ESC O ends the sequence, unless no
    sequence can hold it (a control byte, a byte from 0x80 up): then, as in a
    control sequence, it is the next key. */
-Touche echappement(Clavier& clavier) {
-  int b = octet(clavier);
-  if (b == kFin) return touche(Sorte::kFinEntree);
-  if (b == '[') return sequence_csi(clavier);
-  Commande c;
+Key escape_key(Keyboard& keyboard) {
+  int b = next_byte(keyboard);
+  if (b == kEof) return plain_key(KeyKind::kEndOfInput);
+  if (b == '[') return csi_sequence(keyboard);
+  Command c;
   if (b == 'O') {
-    b = octet(clavier);
-    if (b == kFin) return touche(Sorte::kFinEntree);
-    if (b < 0x20 || b > 0x7E) clavier.remis = b;
-    return lettre(b, &c) ? commande(c) : touche(Sorte::kSansEffet);
+    b = next_byte(keyboard);
+    if (b == kEof) return plain_key(KeyKind::kEndOfInput);
+    if (b < 0x20 || b > 0x7E) keyboard.pushed_back = b;
+    return letter(b, &c) ? command_key(c) : plain_key(KeyKind::kNoEffect);
   }
-  if (lettre(b, &c)) return commande(c);
+  if (letter(b, &c)) return command_key(c);
   switch (b) {
-    case '5': return commande(Commande::kPageHaut);
-    case '6': return commande(Commande::kPageBas);
-    case '3': return commande(Commande::kSuppression);
-    default: return touche(Sorte::kSansEffet);
+    case '5': return command_key(Command::kPageUp);
+    case '6': return command_key(Command::kPageDown);
+    case '3': return command_key(Command::kDelete);
+    default: return plain_key(KeyKind::kNoEffect);
   }
 }
 
 /* A byte that is a key alone. `enter` is false for the byte after a prefix,
    which is never Enter. */
-Touche octet_seul(Clavier& clavier, int b, bool enter) {
-  if (enter && b == kRetourChariot) return touche(Sorte::kEntree);
-  if (enter && b == kSautDeLigne && !clavier.terminal) return touche(Sorte::kEntree);
-  if (b == kEchap) return echappement(clavier);
-  if (b == kEffacementOctet) return touche(Sorte::kEffacement);
-  return caractere(b);
-}
-
-/* The range of the byte after a UTF-8 lead byte (no overlong form, no
-   surrogate, nothing past U+10FFFF), and the number of bytes in all; 0 for
-   a byte that cannot start a character. */
-int longueur_utf8(int lead, int* bas, int* haut) {
-  *bas = 0x80;
-  *haut = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead == 0xE0) *bas = 0xA0;
-  if (lead == 0xED) *haut = 0x9F;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead == 0xF0) *bas = 0x90;
-  if (lead == 0xF4) *haut = 0x8F;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
+Key single_byte(Keyboard& keyboard, int b, bool enter) {
+  if (enter && b == kCarriageReturn) return plain_key(KeyKind::kEnter);
+  if (enter && b == kLineFeed && !keyboard.terminal) return plain_key(KeyKind::kEnter);
+  if (b == kEscape) return escape_key(keyboard);
+  if (b == kDel) return plain_key(KeyKind::kBackspace);
+  return character_key(b);
 }
 
 /* The row byte of a two-byte character the table lists, or 0. */
-int rangee(int lead, int second) {
+int table_row(int lead, int second) {
   if (lead == 0xC3 && (second == 0xA9 || second == 0xA8 || second == 0xA7 || second == 0xA0)) {
     return second;
   }
@@ -229,70 +215,72 @@ int rangee(int lead, int second) {
 
 /* A whole UTF-8 character from its lead byte. A byte that cannot continue
    it leaves the character unfinished, of no effect, and is the next key. */
-Touche caractere_utf8(Clavier& clavier, int lead) {
-  int bas;
-  int haut;
-  int longueur = longueur_utf8(lead, &bas, &haut);
-  if (longueur == 0) return touche(Sorte::kSansEffet);
+Key utf8_character(Keyboard& keyboard, int lead) {
+  // Only bytes from 0x80 up come here: a length of 1 (ASCII) never does.
+  Utf8Lead form = utf8_lead(static_cast<unsigned char>(lead));
+  int length = static_cast<int>(form.length);
+  if (length == 0) return plain_key(KeyKind::kNoEffect);
+  int low = form.low;
+  int high = form.high;
   int second = 0;
-  for (int i = 1; i < longueur; ++i) {
-    int b = octet(clavier);
-    if (b == kFin) return touche(Sorte::kFinEntree);
-    if (b < bas || b > haut) {
-      clavier.remis = b;
-      return touche(Sorte::kSansEffet);
+  for (int i = 1; i < length; ++i) {
+    int b = next_byte(keyboard);
+    if (b == kEof) return plain_key(KeyKind::kEndOfInput);
+    if (b < low || b > high) {
+      keyboard.pushed_back = b;
+      return plain_key(KeyKind::kNoEffect);
     }
     if (i == 1) second = b;
-    bas = 0x80;
-    haut = 0xBF;
+    low = 0x80;
+    high = 0xBF;
   }
-  int r = longueur == 2 ? rangee(lead, second) : 0;
-  return r != 0 ? caractere(r) : touche(Sorte::kSansEffet);
+  int r = length == 2 ? table_row(lead, second) : 0;
+  return r != 0 ? character_key(r) : plain_key(KeyKind::kNoEffect);
 }
 
 /* The prefix step of a terminal that is not known to speak UTF-8. */
-Touche prefixe(Clavier& clavier, int lead) {
-  int b = octet(clavier);
-  if (b == kFin) return touche(Sorte::kFinEntree);
+Key prefixed(Keyboard& keyboard, int lead) {
+  int b = next_byte(keyboard);
+  if (b == kEof) return plain_key(KeyKind::kEndOfInput);
   if (lead == 0xC2 && b == 0xA7) b = 0xA6;
-  return octet_seul(clavier, b, false);
+  return single_byte(keyboard, b, false);
 }
 
 }  // namespace
 
-Clavier clavier_de_saisie(bool suit_taille) {
-  return Clavier{terminal_utf8() == 1, isatty(0) == 1, kAucun, suit_taille, false};
+Keyboard keyboard_for_entry(bool follows_size) {
+  return Keyboard{terminal_utf8() == 1, isatty(0) == 1, kNone, follows_size, false};
 }
 
 /* For a reader that follows the window's size: whether the size changed
    before the next key (kept from inside the last key, noted before the wait,
    which a change cannot interrupt before it begins, or interrupting it).
    Otherwise the key's first byte, read, is kept for the key. */
-bool taille_avant_la_touche(Clavier& clavier) {
-  if (!clavier.suit_taille || clavier.remis != kAucun) return false;
-  if (clavier.taille_en_attente || prend_changement_de_taille()) {
-    clavier.taille_en_attente = false;
+bool resize_before_key(Keyboard& keyboard) {
+  if (!keyboard.follows_size || keyboard.pushed_back != kNone) return false;
+  if (keyboard.pending_resize || take_size_change()) {
+    keyboard.pending_resize = false;
     return true;
   }
   errno = 0;
-  int premier = getch();
-  if (premier == kFin && taille_changee(clavier)) return true;
-  clavier.remis = premier;
+  int first = getch();
+  if (first == kEof && size_changed(keyboard)) return true;
+  keyboard.pushed_back = first;
   return false;
 }
 
 /* The first byte decides what the key is. An LF that completes the CR LF
    line end of the line before is skipped first. */
-Touche lit_touche(Clavier& clavier) {
-  if (taille_avant_la_touche(clavier)) return touche(Sorte::kTaille);
-  int b = octet(clavier);
-  if (lf_du_retour_chariot && b == kSautDeLigne && !clavier.terminal) b = octet(clavier);
-  lf_du_retour_chariot = b == kRetourChariot && !clavier.terminal;
-  if (b == kFin) return touche(Sorte::kFinEntree);
-  if (b < 0x80) return octet_seul(clavier, b, true);
-  if (clavier.utf8) return caractere_utf8(clavier, b);
-  if (b == 0xC2 || b == 0xC3) return prefixe(clavier, b);
-  return caractere(b);
+Key read_key(Keyboard& keyboard) {
+  if (resize_before_key(keyboard)) return plain_key(KeyKind::kResize);
+  int b = next_byte(keyboard);
+  if (lf_after_cr && b == kLineFeed && !keyboard.terminal) b = next_byte(keyboard);
+  lf_after_cr = b == kCarriageReturn && !keyboard.terminal;
+  if (b == kEof) return plain_key(KeyKind::kEndOfInput);
+  if (b < 0x80) return single_byte(keyboard, b, true);
+  if (keyboard.utf8) return utf8_character(keyboard, b);
+  if (b == 0xC2 || b == 0xC3) return prefixed(keyboard, b);
+  return character_key(b);
 }
 
 }  // namespace tavorin::editor

@@ -10,14 +10,14 @@
 namespace tavorin::editor {
 namespace {
 
-struct Ligne {
-  unsigned char octet;
-  char donne[6];  // What profiles 1 to 6 store; 0 refuses the key.
+struct Row {
+  unsigned char byte;
+  char gives[6];  // What profiles 1 to 6 store; 0 refuses the key.
 };
 
 // Digits, q and Q are accepted as typed in every profile and are handled
 // before the table.
-const Ligne kTable[] = {
+const Row kTable[] = {
     {0x26, {'1', '1', '1', '1', '1', '1'}},  // &, number-row key 1
     {0xA9, {'2', '2', '2', '2', '2', '2'}},  // é (C3 A9), key 2; © (C2 A9) outside UTF-8
     {0x22, {'3', '3', '3', '3', '3', '3'}},  // ", key 3
@@ -63,15 +63,15 @@ const Ligne kTable[] = {
 }  // namespace
 
 /* Profiles outside 1 to 6 act as profile 1, the digits-only one. */
-int profil_effectif(int profile) { return profile >= 1 && profile <= 6 ? profile : 1; }
+int effective_profile(int profile) { return profile >= 1 && profile <= 6 ? profile : 1; }
 
 /* Digits and the quit letters pass in every profile; every other byte is
    looked up by row and profile column, and a byte without a row is refused. */
-char caractere_touche(int key, int profile) {
+char key_character(int key, int profile) {
   if ((key >= '0' && key <= '9') || key == 'q' || key == 'Q') return static_cast<char>(key);
-  int colonne = profil_effectif(profile) - 1;
-  for (const Ligne& ligne : kTable) {
-    if (ligne.octet == key) return ligne.donne[colonne];
+  int column = effective_profile(profile) - 1;
+  for (const Row& row : kTable) {
+    if (row.byte == key) return row.gives[column];
   }
   return 0;
 }

@@ -6,14 +6,14 @@
 namespace tavorin::editor {
 
 // The profile the editor uses for `profile`: 1 to 6 as given, anything else 1.
-int profil_effectif(int profile);
+int effective_profile(int profile);
 
 // The character a key gives in a profile, or 0 when the profile refuses it.
 // `key` is the row byte the key reader gives: a byte typed alone, or the
 // second byte of a table character of two (é is C3 A9, row 0xA9), with §
 // (C2 A7) as 0xA6. Escape and DEL are editing keys, not looked up here: they
 // are refused.
-char caractere_touche(int key, int profile);
+char key_character(int key, int profile);
 
 }  // namespace tavorin::editor
 

@@ -21,8 +21,8 @@ namespace {
 
 // The settings of standard input found at the first capture, and the raw
 // settings derived from them.
-struct termios configuration_initiale;
-struct termios configuration_brute;
+struct termios initial_settings;
+struct termios raw_settings;
 bool is_init = false;
 
 // The signals taken over while keys are read: every signal whose default
@@ -31,60 +31,60 @@ bool is_init = false;
 // ones) and those that stop it; and WINCH, only for a reading that follows
 // the window's size. Filled once: the real-time range is known only at run
 // time. KILL and STOP cannot be caught; CHLD, CONT and URG end nothing.
-constexpr int kSignauxMax = 64;
-int signaux_pris[kSignauxMax];
-int nombre_signaux = 0;
+constexpr int kMaxSignals = 64;
+int taken_signals[kMaxSignals];
+int taken_count = 0;
 
 /* The signals, in a fixed order: those that stop last. */
-void liste_signaux() {
-  if (nombre_signaux != 0) return;
-  const int fixes[] = {SIGINT,  SIGQUIT, SIGTERM,   SIGHUP,  SIGALRM, SIGUSR1, SIGUSR2,
+void list_signals() {
+  if (taken_count != 0) return;
+  const int fixed[] = {SIGINT,  SIGQUIT, SIGTERM,   SIGHUP,  SIGALRM, SIGUSR1, SIGUSR2,
                        SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,
                        SIGSYS,  SIGSTKFLT, SIGABRT, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,
                        SIGTRAP};
-  const int arret[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+  const int stopping[] = {SIGTSTP, SIGTTIN, SIGTTOU};
   int n = 0;
-  for (int s : fixes) signaux_pris[n++] = s;
-  signaux_pris[n++] = SIGWINCH;
-  for (int s = SIGRTMIN; s <= SIGRTMAX && n < kSignauxMax - 3; ++s) signaux_pris[n++] = s;
-  for (int s : arret) signaux_pris[n++] = s;
-  nombre_signaux = n;
+  for (int s : fixed) taken_signals[n++] = s;
+  taken_signals[n++] = SIGWINCH;
+  for (int s = SIGRTMIN; s <= SIGRTMAX && n < kMaxSignals - 3; ++s) taken_signals[n++] = s;
+  for (int s : stopping) taken_signals[n++] = s;
+  taken_count = n;
 }
 
 // The program's disposition of each of those signals, recorded when the
 // reading took it over, and whether it did (an ignored signal stays ignored).
-struct sigaction dispositions_programme[kSignauxMax];
-bool remplacee[kSignauxMax];
+struct sigaction program_dispositions[kMaxSignals];
+bool replaced[kMaxSignals];
 
 // Set only while the toolkit reads keys: one getch call, or one line entry.
-volatile sig_atomic_t lecture_en_cours = 0;
+volatile sig_atomic_t reading = 0;
 // Whether the raw settings are on the terminal, put there by the reading.
-volatile sig_atomic_t brut_applique = 0;
+volatile sig_atomic_t raw_applied = 0;
 // Whether the reading follows the window's size (SIGWINCH taken over), and
 // whether the size changed since the editor last looked.
-volatile sig_atomic_t suivi_taille = 0;
-volatile sig_atomic_t taille_changee = 0;
+volatile sig_atomic_t following_size = 0;
+volatile sig_atomic_t size_changed = 0;
 
 /* The set of the signals taken over, to block them while hands change. */
-sigset_t ensemble_pris() {
-  sigset_t ensemble;
-  sigemptyset(&ensemble);
-  liste_signaux();
-  for (int i = 0; i < nombre_signaux; ++i) sigaddset(&ensemble, signaux_pris[i]);
-  return ensemble;
+sigset_t taken_set() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  list_signals();
+  for (int i = 0; i < taken_count; ++i) sigaddset(&signals, taken_signals[i]);
+  return signals;
 }
 
 /* Whether another process group has the terminal: a process in the
    background must not change the settings of the job in the foreground. A
    terminal that is not the controlling one has no such group and counts as
    ours. */
-bool en_arriere_plan() {
-  pid_t groupe = tcgetpgrp(0);
-  return groupe != -1 && groupe != getpgrp();
+bool in_background() {
+  pid_t group = tcgetpgrp(0);
+  return group != -1 && group != getpgrp();
 }
 
-void lance_disposition(int signal_recu, const struct sigaction& programme, siginfo_t* info,
-                       void* contexte, const sigset_t& masque_interrompu);
+void run_disposition(int signo, const struct sigaction& program, siginfo_t* info,
+                     void* context, const sigset_t& interrupted_mask);
 
 /* Runs when a taken signal arrives while keys are read; every taken signal is
    blocked here. The terminal gets its initial settings and the program all
@@ -95,22 +95,22 @@ void lance_disposition(int signal_recu, const struct sigaction& programme, sigin
    through siglongjmp, nothing of the reading remains behind. When the
    handler returns or the process continues, the reading takes the signals
    and raw mode back, recording the dispositions as the program now has them. */
-void restaure_terminal(int signal_recu, siginfo_t* info, void* contexte) {
-  int errno_avant = errno;
-  sig_atomic_t lecture = lecture_en_cours;
-  struct sigaction programme = {};
-  programme.sa_handler = SIG_DFL;
-  for (int i = 0; i < nombre_signaux; ++i) {
-    if (signaux_pris[i] == signal_recu) programme = dispositions_programme[i];
+void restore_terminal(int signo, siginfo_t* info, void* context) {
+  int saved_errno = errno;
+  sig_atomic_t was_reading = reading;
+  struct sigaction program = {};
+  program.sa_handler = SIG_DFL;
+  for (int i = 0; i < taken_count; ++i) {
+    if (taken_signals[i] == signo) program = program_dispositions[i];
   }
-  if (signal_recu == SIGWINCH) taille_changee = 1;
-  tavorin::editor::sort_du_mode_brut();
-  const sigset_t& masque_interrompu = static_cast<ucontext_t*>(contexte)->uc_sigmask;
-  lance_disposition(signal_recu, programme, info, contexte, masque_interrompu);
-  sigset_t pris = ensemble_pris();
-  sigprocmask(SIG_BLOCK, &pris, nullptr);
-  if (lecture != 0) tavorin::editor::entre_en_mode_brut();
-  errno = errno_avant;
+  if (signo == SIGWINCH) size_changed = 1;
+  tavorin::editor::leave_raw_mode();
+  const sigset_t& interrupted_mask = static_cast<ucontext_t*>(context)->uc_sigmask;
+  run_disposition(signo, program, info, context, interrupted_mask);
+  sigset_t taken = taken_set();
+  sigprocmask(SIG_BLOCK, &taken, nullptr);
+  if (was_reading != 0) tavorin::editor::enter_raw_mode();
+  errno = saved_errno;
 }
 
 /* Gives the signal the effect of the program's disposition, now installed.
@@ -120,32 +120,32 @@ void restaure_terminal(int signal_recu, siginfo_t* info, void* contexte) {
    sa_mask, the signal itself unless SA_NODEFER; SA_RESETHAND resets the
    disposition first); afterwards the interrupted mask comes back, as at the
    return from a handler, so a signal it raised again is delivered now. */
-void lance_disposition(int signal_recu, const struct sigaction& programme, siginfo_t* info,
-                       void* contexte, const sigset_t& masque_interrompu) {
-  bool avec_info = (programme.sa_flags & SA_SIGINFO) != 0;
-  if (!avec_info && programme.sa_handler == SIG_IGN) return;
-  if (!avec_info && programme.sa_handler == SIG_DFL) {
-    sigprocmask(SIG_SETMASK, &masque_interrompu, nullptr);
-    raise(signal_recu);
+void run_disposition(int signo, const struct sigaction& program, siginfo_t* info,
+                     void* context, const sigset_t& interrupted_mask) {
+  bool with_info = (program.sa_flags & SA_SIGINFO) != 0;
+  if (!with_info && program.sa_handler == SIG_IGN) return;
+  if (!with_info && program.sa_handler == SIG_DFL) {
+    sigprocmask(SIG_SETMASK, &interrupted_mask, nullptr);
+    raise(signo);
     return;
   }
-  sigset_t masque = masque_interrompu;
+  sigset_t mask = interrupted_mask;
   for (int s = 1; s < NSIG; ++s) {
-    if (sigismember(&programme.sa_mask, s) == 1) sigaddset(&masque, s);
+    if (sigismember(&program.sa_mask, s) == 1) sigaddset(&mask, s);
   }
-  if ((programme.sa_flags & SA_NODEFER) == 0) sigaddset(&masque, signal_recu);
-  if ((static_cast<unsigned>(programme.sa_flags) & SA_RESETHAND) != 0u) {
-    struct sigaction defaut = {};
-    defaut.sa_handler = SIG_DFL;
-    sigaction(signal_recu, &defaut, nullptr);
+  if ((program.sa_flags & SA_NODEFER) == 0) sigaddset(&mask, signo);
+  if ((static_cast<unsigned>(program.sa_flags) & SA_RESETHAND) != 0u) {
+    struct sigaction by_default = {};
+    by_default.sa_handler = SIG_DFL;
+    sigaction(signo, &by_default, nullptr);
   }
-  sigprocmask(SIG_SETMASK, &masque, nullptr);
-  if (avec_info) {
-    programme.sa_sigaction(signal_recu, info, contexte);
+  sigprocmask(SIG_SETMASK, &mask, nullptr);
+  if (with_info) {
+    program.sa_sigaction(signo, info, context);
   } else {
-    programme.sa_handler(signal_recu);
+    program.sa_handler(signo);
   }
-  sigprocmask(SIG_SETMASK, &masque_interrompu, nullptr);
+  sigprocmask(SIG_SETMASK, &interrupted_mask, nullptr);
 }
 
 /* Takes the signals over for the reading, recording the program's
@@ -159,43 +159,43 @@ void lance_disposition(int signal_recu, const struct sigaction& programme, sigin
    the reading follows the window's size, whatever the program's disposition
    (ignored or default, it does nothing), and without SA_RESTART: the wait
    for a key it interrupts ends, for the editor to draw the line again. */
-void prend_signaux() {
-  liste_signaux();
-  sigset_t pris = ensemble_pris();
-  for (int i = 0; i < nombre_signaux; ++i) {
-    remplacee[i] = false;
-    bool taille = signaux_pris[i] == SIGWINCH;
-    if (taille && suivi_taille == 0) continue;
+void take_signals() {
+  list_signals();
+  sigset_t taken = taken_set();
+  for (int i = 0; i < taken_count; ++i) {
+    replaced[i] = false;
+    bool is_winch = taken_signals[i] == SIGWINCH;
+    if (is_winch && following_size == 0) continue;
     struct sigaction action = {};
-    action.sa_sigaction = restaure_terminal;
-    action.sa_mask = pris;
+    action.sa_sigaction = restore_terminal;
+    action.sa_mask = taken;
     action.sa_flags = SA_SIGINFO | SA_RESTART;
-    struct sigaction& programme = dispositions_programme[i];
-    remplacee[i] = sigaction(signaux_pris[i], &action, &programme) == 0;
-    if (!remplacee[i]) continue;
-    if (taille) {
-      action.sa_flags = SA_SIGINFO | (programme.sa_flags & SA_ONSTACK);
-      sigaction(signaux_pris[i], &action, nullptr);
+    struct sigaction& program = program_dispositions[i];
+    replaced[i] = sigaction(taken_signals[i], &action, &program) == 0;
+    if (!replaced[i]) continue;
+    if (is_winch) {
+      action.sa_flags = SA_SIGINFO | (program.sa_flags & SA_ONSTACK);
+      sigaction(taken_signals[i], &action, nullptr);
       continue;
     }
-    bool avec_info = (programme.sa_flags & SA_SIGINFO) != 0;
-    bool defaut = !avec_info && programme.sa_handler == SIG_DFL;
-    if (!avec_info && programme.sa_handler == SIG_IGN) {
-      sigaction(signaux_pris[i], &programme, nullptr);
-      remplacee[i] = false;
-    } else if (!defaut && ((programme.sa_flags & SA_RESTART) == 0 ||
-                           (programme.sa_flags & SA_ONSTACK) != 0)) {
-      action.sa_flags = SA_SIGINFO | (programme.sa_flags & (SA_RESTART | SA_ONSTACK));
-      sigaction(signaux_pris[i], &action, nullptr);
+    bool with_info = (program.sa_flags & SA_SIGINFO) != 0;
+    bool by_default = !with_info && program.sa_handler == SIG_DFL;
+    if (!with_info && program.sa_handler == SIG_IGN) {
+      sigaction(taken_signals[i], &program, nullptr);
+      replaced[i] = false;
+    } else if (!by_default && ((program.sa_flags & SA_RESTART) == 0 ||
+                               (program.sa_flags & SA_ONSTACK) != 0)) {
+      action.sa_flags = SA_SIGINFO | (program.sa_flags & (SA_RESTART | SA_ONSTACK));
+      sigaction(taken_signals[i], &action, nullptr);
     }
   }
 }
 
 /* Gives the taken signals back the program's dispositions. */
-void rend_signaux() {
-  for (int i = 0; i < nombre_signaux; ++i) {
-    if (remplacee[i]) sigaction(signaux_pris[i], &dispositions_programme[i], nullptr);
-    remplacee[i] = false;
+void give_back_signals() {
+  for (int i = 0; i < taken_count; ++i) {
+    if (replaced[i]) sigaction(taken_signals[i], &program_dispositions[i], nullptr);
+    replaced[i] = false;
   }
 }
 
@@ -203,78 +203,78 @@ void rend_signaux() {
    standard input; until then the terminal is never touched, so a program
    whose input starts as a file or a pipe does not apply blank settings to a
    terminal later. */
-void capture_configuration() {
-  if (is_init || tcgetattr(0, &configuration_initiale) != 0) return;
+void capture_settings() {
+  if (is_init || tcgetattr(0, &initial_settings) != 0) return;
   is_init = true;
-  configuration_brute = configuration_initiale;
-  cfmakeraw(&configuration_brute);
-  configuration_brute.c_cc[VMIN] = 1;
-  configuration_brute.c_cc[VTIME] = 0;
+  raw_settings = initial_settings;
+  cfmakeraw(&raw_settings);
+  raw_settings.c_cc[VMIN] = 1;
+  raw_settings.c_cc[VTIME] = 0;
 }
 
-/* Runs `changement` with the taken signals blocked. */
-template <typename Changement>
-void signaux_bloques(Changement changement) {
-  sigset_t pris = ensemble_pris();
-  sigset_t avant;
-  sigprocmask(SIG_BLOCK, &pris, &avant);
-  changement();
-  sigprocmask(SIG_SETMASK, &avant, nullptr);
+/* Runs `change` with the taken signals blocked. */
+template <typename Change>
+void with_signals_blocked(Change change) {
+  sigset_t taken = taken_set();
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &taken, &before);
+  change();
+  sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 }  // namespace
 
 namespace tavorin::editor {
 
-void (*crochet_fin_de_lecture)() = nullptr;
+void (*end_of_reading_hook)() = nullptr;
 
 /* With the taken signals blocked: the reading starts, the signals are taken
    over and the raw settings applied (not from the background: the read
    there stops the process through SIGTTIN, and raw mode comes on when it
    continues in the foreground). */
-void entre_en_mode_brut() {
-  lecture_en_cours = 1;
+void enter_raw_mode() {
+  reading = 1;
   if (!is_init) return;
-  prend_signaux();
-  if (!en_arriere_plan() && tcsetattr(0, TCSANOW, &configuration_brute) == 0) brut_applique = 1;
+  take_signals();
+  if (!in_background() && tcsetattr(0, TCSANOW, &raw_settings) == 0) raw_applied = 1;
 }
 
 /* With the taken signals blocked: the reading ends, the initial settings are
    put back if raw mode was applied, and the dispositions handed back. */
-void sort_du_mode_brut() {
-  lecture_en_cours = 0;
-  if (brut_applique != 0) {
-    tcsetattr(0, TCSANOW, &configuration_initiale);
-    brut_applique = 0;
+void leave_raw_mode() {
+  reading = 0;
+  if (raw_applied != 0) {
+    tcsetattr(0, TCSANOW, &initial_settings);
+    raw_applied = 0;
   }
-  if (crochet_fin_de_lecture != nullptr) crochet_fin_de_lecture();
-  rend_signaux();
+  if (end_of_reading_hook != nullptr) end_of_reading_hook();
+  give_back_signals();
 }
 
 /* Flushes standard output while the terminal has its usual settings, so
    pending output gets their processing, then starts the reading. */
-void debut_saisie_brute(bool suit_la_taille) {
+void begin_raw_entry(bool follow_size) {
   fflush(stdout);
-  capture_configuration();
-  suivi_taille = suit_la_taille ? 1 : 0;
-  taille_changee = 0;
-  signaux_bloques(entre_en_mode_brut);
+  capture_settings();
+  following_size = follow_size ? 1 : 0;
+  size_changed = 0;
+  with_signals_blocked(enter_raw_mode);
 }
 
-void fin_saisie_brute() {
-  signaux_bloques(sort_du_mode_brut);
-  suivi_taille = 0;
+void end_raw_entry() {
+  with_signals_blocked(leave_raw_mode);
+  following_size = 0;
 }
 
 /* The flag is cleared before the caller reads the new size, so a change
    that comes meanwhile is seen then or reported again. */
-bool prend_changement_de_taille() {
-  if (taille_changee == 0) return false;
-  taille_changee = 0;
+bool take_size_change() {
+  if (size_changed == 0) return false;
+  size_changed = 0;
   return true;
 }
 
-bool saisie_brute_en_cours() { return lecture_en_cours != 0; }
+bool raw_entry_in_progress() { return reading != 0; }
 
 }  // namespace tavorin::editor
 
@@ -286,17 +286,17 @@ bool saisie_brute_en_cours() { return lecture_en_cours != 0; }
    leaves no error on stdin, so the next call waits again; end of input and a
    read error (a hung-up terminal) stay marked on stdin. */
 int getch() {
-  bool seule = !tavorin::editor::saisie_brute_en_cours();
-  if (seule) {
-    tavorin::editor::debut_saisie_brute();
+  bool alone = !tavorin::editor::raw_entry_in_progress();
+  if (alone) {
+    tavorin::editor::begin_raw_entry();
   } else {
     fflush(stdout);
   }
   errno = 0;
   int c = getchar();
-  int errno_lecture = errno;
-  if (seule) tavorin::editor::fin_saisie_brute();
-  if (c == EOF && errno_lecture == EINTR && ferror(stdin) && !feof(stdin)) {
+  int read_errno = errno;
+  if (alone) tavorin::editor::end_raw_entry();
+  if (c == EOF && read_errno == EINTR && ferror(stdin) && !feof(stdin)) {
     clearerr(stdin);
     errno = EINTR;
   }

@@ -219,7 +219,13 @@ TEST_P(GetchInterrupted, ReturnsAtOnceAndTheNextCallWaits) {
     return 0;
   });
   ASSERT_NE(session, nullptr);
+  // Raw mode comes on just before the read starts: a signal sent in between
+  // runs the handler but interrupts no wait, as for any read, and the child
+  // would wait for a key. The signal goes once the child is in getch's read:
+  // raw mode first, since before it the child may still be in the read of
+  // the session's go.
   ASSERT_TRUE(session->WaitForRawMode());
+  ASSERT_TRUE(session->WaitUntilReadingInput());
   kill(session->pid(), sig);
   ASSERT_TRUE(session->WaitFor("<-1,1,0,0,1,1>")) << session->output();
   ASSERT_TRUE(session->WaitForRawMode());
@@ -298,9 +304,9 @@ TEST(Getch, SignalAsTheReadEndsReachesTheProgramWithTheTerminalAsFound) {
     sigaction(SIGINT, &own, nullptr);
     struct termios before;
     tcgetattr(0, &before);
-    tavorin::editor::crochet_fin_de_lecture = [] { raise(SIGINT); };
+    tavorin::editor::end_of_reading_hook = [] { raise(SIGINT); };
     int c = getch();
-    tavorin::editor::crochet_fin_de_lecture = nullptr;
+    tavorin::editor::end_of_reading_hook = nullptr;
     struct termios after;
     tcgetattr(0, &after);
     printf("<%d,%d,%d>", c, static_cast<int>(handled_signal), SameSettings(before, after));

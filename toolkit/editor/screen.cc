@@ -44,49 +44,49 @@ int largeur_imposee = 0;
 
 namespace {
 
-constexpr int kLargeurParDefaut = 80;
+constexpr int kDefaultWidth = 80;
 
 /* The columns of a text: its bytes, or on a UTF-8 terminal its characters
    (the bytes that do not continue one). */
-int colonnes(const char* texte) {
+int columns(const char* text) {
   bool utf8 = terminal_utf8() != 0;
   int n = 0;
-  for (const char* p = texte; *p != '\0'; ++p) {
+  for (const char* p = text; *p != '\0'; ++p) {
     if (!utf8 || (static_cast<unsigned char>(*p) & 0xC0) != 0x80) ++n;
   }
   return n;
 }
 
 /* A cursor move of `n` (none when n is 0 or less). */
-void deplace(int n, char direction) {
+void move_cursor(int n, char direction) {
   if (n > 0) printf("\x1b[%d%c", n, direction);
 }
 
 }  // namespace
 
 /* TIOCGWINSZ on standard output; a terminal that knows no size reports 0. */
-int largeur_terminal() {
+int terminal_width() {
   if (largeur_imposee > 0) return largeur_imposee;
-  struct winsize taille;
-  if (ioctl(1, TIOCGWINSZ, &taille) != 0) return 0;
-  return taille.ws_col == 0 ? kLargeurParDefaut : taille.ws_col;
+  struct winsize size;
+  if (ioctl(1, TIOCGWINSZ, &size) != 0) return 0;
+  return size.ws_col == 0 ? kDefaultWidth : size.ws_col;
 }
 
 /* The prompt's row is what follows its last line end. A prompt that ends on
    the right margin leaves the terminal's cursor held on the last column:
    it is taken to the next row, so that the cursor always stands where the
    model says. */
-Ecran ecran_apres_invite(const char* invite, int largeur) {
-  const char* fin_de_ligne = strrchr(invite, '\n');
-  const char* rangee = fin_de_ligne != nullptr ? fin_de_ligne + 1 : invite;
-  int c = colonnes(rangee);
-  Ecran ecran{rangee, c, largeur, c / largeur};
-  if (c > 0 && c % largeur == 0) fputs(" \r", stdout);
-  return ecran;
+Screen screen_after_prompt(const char* prompt, int width) {
+  const char* line_end = strrchr(prompt, '\n');
+  const char* row = line_end != nullptr ? line_end + 1 : prompt;
+  int c = columns(row);
+  Screen screen{row, c, width, c / width};
+  if (c > 0 && c % width == 0) fputs(" \r", stdout);
+  return screen;
 }
 
-bool tient_sur_une_rangee(const Ecran& ecran, int longueur) {
-  return ecran.colonnes_invite + longueur < ecran.largeur;
+bool fits_on_one_row(const Screen& screen, int length) {
+  return screen.prompt_columns + length < screen.width;
 }
 
 /* The whole stream is written again over what is there, so the screen never
@@ -94,37 +94,37 @@ bool tient_sur_une_rangee(const Ecran& ecran, int longueur) {
    the rows and columns of a longer line drawn before. From the end of the
    line the cursor goes up to its row and, when its column differs, to the
    start of that row and forward. */
-void redessine(Ecran& ecran, const char* ligne, int longueur, int curseur) {
-  int w = ecran.largeur;
-  deplace(ecran.rangee_curseur, 'A');
+void redraw(Screen& screen, const char* line, int length, int cursor) {
+  int w = screen.width;
+  move_cursor(screen.cursor_row, 'A');
   putchar('\r');
-  fputs(ecran.invite, stdout);
-  fwrite(ligne, 1, static_cast<size_t>(longueur), stdout);
-  int fin = ecran.colonnes_invite + longueur;
-  if (fin > 0 && fin % w == 0) fputs(" \r", stdout);
+  fputs(screen.prompt, stdout);
+  fwrite(line, 1, static_cast<size_t>(length), stdout);
+  int end = screen.prompt_columns + length;
+  if (end > 0 && end % w == 0) fputs(" \r", stdout);
   fputs("\x1b[J", stdout);
-  int cible = ecran.colonnes_invite + curseur;
-  deplace(fin / w - cible / w, 'A');
-  if (cible % w != fin % w) {
+  int target = screen.prompt_columns + cursor;
+  move_cursor(end / w - target / w, 'A');
+  if (target % w != end % w) {
     putchar('\r');
-    deplace(cible % w, 'C');
+    move_cursor(target % w, 'C');
   }
-  ecran.rangee_curseur = cible / w;
+  screen.cursor_row = target / w;
 }
 
-void change_de_largeur(Ecran& ecran, int largeur, const char* ligne, int longueur, int curseur) {
-  ecran.largeur = largeur;
-  ecran.rangee_curseur = (ecran.colonnes_invite + curseur) / largeur;
-  redessine(ecran, ligne, longueur, curseur);
+void change_width(Screen& screen, int width, const char* line, int length, int cursor) {
+  screen.width = width;
+  screen.cursor_row = (screen.prompt_columns + cursor) / width;
+  redraw(screen, line, length, cursor);
 }
 
 /* The line's last row is the one after the margin when the line ends there;
    the cursor is then taken to its start, which is where the next output
    goes. */
-bool va_apres_la_ligne(const Ecran& ecran, int longueur) {
-  int fin = ecran.colonnes_invite + longueur;
-  deplace(fin / ecran.largeur - ecran.rangee_curseur, 'B');
-  if (fin == 0 || fin % ecran.largeur != 0) return true;
+bool go_below_line(const Screen& screen, int length) {
+  int end = screen.prompt_columns + length;
+  move_cursor(end / screen.width - screen.cursor_row, 'B');
+  if (end == 0 || end % screen.width != 0) return true;
   putchar('\r');
   return false;
 }
