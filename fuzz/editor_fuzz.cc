@@ -271,9 +271,9 @@ std::string run_entries(const std::string& keys, int profile, int width) {
     // Every other entry writes its prompt and keeps the screen at the width.
     bool invite = entries % 2 == 1;
     const char* prompt = kPrompts[(entries / 2) % 3];
-    tavorin::editor::largeur_imposee = invite ? width : 0;
+    tavorin::editor::forced_width = invite ? width : 0;
     char* returned = invite ? nomajloc_invite(prompt, target, profile) : nomajloc(target, profile);
-    tavorin::editor::largeur_imposee = 0;
+    tavorin::editor::forced_width = 0;
     require(returned == target, "target not returned");
     require(memchr(target, '\0', 255) != nullptr, "line longer than 254 characters");
     std::string line(target);

@@ -40,7 +40,7 @@
 
 namespace tavorin::editor {
 
-int largeur_imposee = 0;
+int forced_width = 0;
 
 namespace {
 
@@ -66,7 +66,7 @@ void move_cursor(int n, char direction) {
 
 /* TIOCGWINSZ on standard output; a terminal that knows no size reports 0. */
 int terminal_width() {
-  if (largeur_imposee > 0) return largeur_imposee;
+  if (forced_width > 0) return forced_width;
   struct winsize size;
   if (ioctl(1, TIOCGWINSZ, &size) != 0) return 0;
   return size.ws_col == 0 ? kDefaultWidth : size.ws_col;
