@@ -12,6 +12,8 @@
 #include <stddef.h>
 #include <string.h>
 
+#include "app/processor.h"
+
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
@@ -61,10 +63,9 @@ inline constexpr CareTable kCare;
 #if defined(TAVORIN_ECHO_AVX2)
 // The scan 32 bytes at a time (echo_scan_avx2.cc, built on x86-64, where
 // the build defines TAVORIN_ECHO_AVX2); only for a processor that has AVX2,
-// as kHasAvx2 tells.
+// as kProcessorHasAvx2 (app/processor.h) tells.
 size_t plain_run_avx2_latin1(const unsigned char* p, size_t n);
 size_t plain_run_avx2_utf8(const unsigned char* p, size_t n);
-extern const bool kHasAvx2;
 #endif
 
 // What follows is compiled once for each instruction set that includes this
@@ -175,7 +176,7 @@ namespace {
 template <bool kUtf8>
 size_t plain_run(const unsigned char* p, size_t n) {
 #if defined(TAVORIN_ECHO_AVX2)
-  if (echo_scan::kHasAvx2) {
+  if (kProcessorHasAvx2) {
     return kUtf8 ? echo_scan::plain_run_avx2_utf8(p, n) : echo_scan::plain_run_avx2_latin1(p, n);
   }
 #endif

@@ -26,7 +26,7 @@ std::vector<Scan> scans() {
       {"16 bytes", {scan::plain_run_by<Lanes16, false>, scan::plain_run_by<Lanes16, true>}});
 #endif
 #if defined(TAVORIN_ECHO_AVX2)
-  if (scan::kHasAvx2) {
+  if (tavorin::kProcessorHasAvx2) {
     all.push_back({"32 bytes", {scan::plain_run_avx2_latin1, scan::plain_run_avx2_utf8}});
   }
 #endif

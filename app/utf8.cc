@@ -1,5 +1,7 @@
 #include "app/utf8.h"
 
+#include "app/processor.h"
+
 #include <stdint.h>
 #include <string.h>
 
@@ -59,11 +61,6 @@ __attribute__((target("avx2"))) bool has_high_byte32(const char* bytes, size_t l
   return _mm256_movemask_epi8(seen) != 0;
 }
 
-bool processor_has_avx2() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
-}
-const bool kHasAvx2 = processor_has_avx2();
 #endif
 
 }  // namespace
@@ -73,7 +70,7 @@ const bool kHasAvx2 = processor_has_avx2();
    the one before, then eight bytes at a time. */
 bool has_high_byte(const char* bytes, size_t length) {
 #if defined(TAVORIN_UTF8_AVX2)
-  if (kHasAvx2 && length >= 32) return has_high_byte32(bytes, length);
+  if (kProcessorHasAvx2 && length >= 32) return has_high_byte32(bytes, length);
 #endif
 #if defined(__SSE2__)
   if (length >= 16) {

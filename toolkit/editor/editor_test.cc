@@ -691,6 +691,14 @@ extern "C" void note_and_check_terminal(int sig) {
   if (write(1, usual ? "!" : "?", 1) != 1) handled = -1;
 }
 
+// Types `keys` into an entry and returns once their echo is on the screen
+// and the entry waits for the next key: a signal sent then finds it in its
+// read, not between an echo and that wait.
+bool TypedAndWaiting(TerminalSession& session, const std::string& keys) {
+  return session.WaitForRawMode() && session.Send(keys) && session.WaitFor(keys) &&
+         session.WaitUntilReadingInput();
+}
+
 enum class Disposition { kDefault, kIgnored, kHandler };
 
 struct SignalCase {
@@ -725,10 +733,7 @@ TEST_P(SignalWhileAnEntryWaits, EndsTheProcessWithTheTerminalAsFound) {
     return 0;
   });
   ASSERT_NE(session, nullptr);
-  ASSERT_TRUE(session->WaitForRawMode());
-  ASSERT_TRUE(session->Send("12"));
-  ASSERT_TRUE(session->WaitFor("12"));
-  ASSERT_TRUE(session->WaitUntilReadingInput());
+  ASSERT_TRUE(TypedAndWaiting(*session, "12"));
   ASSERT_EQ(kill(session->pid(), c.sig), 0);
   if (c.disposition == Disposition::kDefault) {
     EXPECT_EQ(session->Wait(), 128 + c.sig);
@@ -820,12 +825,7 @@ TEST(EditorOnATerminal, HandlerWithoutRestartEndsTheEntryAndKeepsTheLine) {
     return 0;
   });
   ASSERT_NE(session, nullptr);
-  ASSERT_TRUE(session->WaitForRawMode());
-  ASSERT_TRUE(session->Send("12"));
-  ASSERT_TRUE(session->WaitFor("12"));
-  // The signal must find the entry waiting for the next key, not between
-  // the echo of "2" and that wait.
-  ASSERT_TRUE(session->WaitUntilReadingInput());
+  ASSERT_TRUE(TypedAndWaiting(*session, "12"));
   kill(session->pid(), SIGINT);
   ASSERT_TRUE(session->WaitFor("12\n[12,1,0,0,12]")) << session->output();
   ASSERT_TRUE(session->WaitForRawMode());
