@@ -8,11 +8,13 @@
 #include "gtest/gtest.h"
 #include "testing/child_process.h"
 #include "testing/terminal_session.h"
+#include "testing/tmux_screen.h"
 
 namespace {
 
 using tavorin::testing::Dialogue;
 using tavorin::testing::RunChild;
+using tavorin::testing::TmuxScreen;
 using tavorin::testing::TerminalSession;
 
 const char kGreeting[] =
@@ -39,6 +41,37 @@ TEST(CalcExample, ShowsEachValueUntilQ) {
   ASSERT_TRUE(session->Send("q\r"));
   EXPECT_EQ(0, session->Wait());
   EXPECT_TRUE(session->SettingsAsFound());
+}
+
+// On a screen 30 columns wide a line of more than 28 characters takes two
+// rows: the caret goes under its place on the last row (here the end of
+// the line), and a place on the first row is given by its column.
+TEST(CalcExample, PlacesTheCaretUnderAWrappedLine) {
+  auto screen = TmuxScreen::Start({TAVORIN_CALC_EXAMPLE}, 30, 24, "C.UTF-8");
+  ASSERT_NE(screen, nullptr);
+  const std::string greeting =
+      "Calculatrice: tapez une expres\nsion puis Entr\xc3\xa9" "e, ou q pour qu\nitter.\n";
+  ASSERT_TRUE(screen->WaitFor(greeting + ">", 2, 3));
+  ASSERT_TRUE(screen->WaitForRawMode());
+  ASSERT_TRUE(screen->Type("1+2+3+4+5+6+7+8+9+10+11+12+13+(\r"));
+  ASSERT_TRUE(screen->WaitFor(greeting +
+                                  "> 1+2+3+4+5+6+7+8+9+10+11+12+1\n"
+                                  "3+(\n"
+                                  "   ^ Op\xc3\xa9rande manquant\n"
+                                  ">",
+                              2, 6));
+  ASSERT_TRUE(screen->WaitForRawMode());
+  ASSERT_TRUE(screen->Type("1)+2+3+4+5+6+7+8+9+10+11+12+13+1\r"));
+  ASSERT_TRUE(screen->WaitFor(greeting +
+                                  "> 1+2+3+4+5+6+7+8+9+10+11+12+1\n"
+                                  "3+(\n"
+                                  "   ^ Op\xc3\xa9rande manquant\n"
+                                  "> 1)+2+3+4+5+6+7+8+9+10+11+12+\n"
+                                  "13+1\n"
+                                  "colonne 2: Parenth\xc3\xa8se ferm\xc3\xa9" "e s\n"
+                                  "ans parenth\xc3\xa8se ouverte\n"
+                                  ">",
+                              2, 10));
 }
 
 // The example with its input piped from a script and its output captured:

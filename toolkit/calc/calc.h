@@ -60,7 +60,7 @@ extern "C" {
 
 float interpret_calc(const char* text);
 
-// What calc_evalue reports.
+// What calc_evalue and calc_calcule report.
 enum {
   CALC_OK = 0,              // *value is the result, whatever it is (12345678
                             // and 1111111 included)
