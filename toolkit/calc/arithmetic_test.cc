@@ -1,9 +1,11 @@
 #include <float.h>
 #include <inttypes.h>
+#include <locale.h>
 #include <math.h>
 #include <pthread.h>
 #include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <set>
@@ -13,11 +15,14 @@
 
 #include "gtest/gtest.h"
 #include "testing/child_process.h"
+#include "testing/temp_dir.h"
 #include "toolkit/calc/calc.h"
 
 namespace {
 
+using tavorin::testing::RunChild;
 using tavorin::testing::RunWithoutInput;
+using tavorin::testing::TempDir;
 
 uint64_t Bits(double value) {
   uint64_t bits;
@@ -255,6 +260,29 @@ TEST(CalcCalcule, NeitherWritesNorReads) {
   EXPECT_EQ("", result.out);
   EXPECT_EQ("", result.err);
   EXPECT_EQ("", result.report);
+}
+
+// The whole table again in a process whose locale writes numbers with a
+// decimal comma (fr_FR, built for the test into its own directory): the
+// numbers read the same.
+TEST(CalcCalcule, ReadsNumbersTheSameInAnyLocale) {
+  TempDir dir;
+  const std::string command =
+      "localedef -i fr_FR -f UTF-8 '" + dir.path() + "/fr_FR.UTF-8' >/dev/null 2>&1";
+  ASSERT_EQ(0, system(command.c_str())) << command;
+  auto result = RunChild([&dir] {
+    setenv("LOCPATH", dir.path().c_str(), 1);
+    if (setlocale(LC_ALL, "fr_FR.UTF-8") == nullptr) return 2;
+    if (strcmp(localeconv()->decimal_point, ",") != 0) return 3;
+    for (const Case& c : Cases()) {
+      if (!(Evaluate(c.text.c_str()) == c.expected)) {
+        printf("differs: %s\n", c.text.substr(0, 60).c_str());
+        return 1;
+      }
+    }
+    return 0;
+  });
+  EXPECT_EQ(0, result.status) << result.out;
 }
 
 // Several threads evaluate the table at once, each many times over: every
