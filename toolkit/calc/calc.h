@@ -60,7 +60,8 @@ extern "C" {
 
 float interpret_calc(const char* text);
 
-// What calc_evalue and calc_calcule report.
+// What calc_evalue and calc_calcule report. The comments give calc_evalue's
+// meaning of each; calc_calcule's are listed with its contract below.
 enum {
   CALC_OK = 0,              // *value is the result, whatever it is (12345678
                             // and 1111111 included)
