@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
   int positions[INDEX_CH_MAX];
   const char* recalled;
   float value;
+  double exact;
   int column;
   FILE* stream;
   char drive[2];
@@ -41,6 +42,9 @@ int main(int argc, char** argv) {
   failures += calc_evalue("12345678", &value, &column) != CALC_OK || value != 12345678.0f;
   failures += calc_evalue("2*(3+)", &value, &column) != CALC_STATUT_OPERANDE || column != 5;
   printf("calc: 2*(3+) fails at column %d\n", column);
+  failures += calc_calcule("2*(3+4)-1", &exact, &column) != CALC_OK || exact != 13.0;
+  failures += calc_calcule("2(3)", &exact, &column) != CALC_STATUT_OPERATEUR || column != 2 ||
+              calc_message(CALC_STATUT_OPERATEUR)[0] == '\0';
   stream = ouvre_fichier_statut("absent\\fichier.txt", "r");
   printf("console: absent\\fichier.txt %s\n", stream == NULL && errno == ENOENT ? "ENOENT" : "?");
   failures += stream != NULL || errno != ENOENT;

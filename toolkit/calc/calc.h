@@ -43,6 +43,9 @@
 // calc_evalue is the same evaluator for a text the program did not type (a
 // formula from a file, a cell): it reports instead of writing, pausing or
 // reading the keyboard, and every value is a value.
+//
+// calc_calcule is ordinary arithmetic in double precision, with the place
+// and the reason of every error; calc_message gives each status a text.
 #ifndef TAVORIN_TOOLKIT_CALC_CALC_H_
 #define TAVORIN_TOOLKIT_CALC_CALC_H_
 
@@ -57,7 +60,8 @@ extern "C" {
 
 float interpret_calc(const char* text);
 
-// What calc_evalue reports.
+// What calc_evalue and calc_calcule report. The comments give calc_evalue's
+// meaning of each; calc_calcule's are listed with its contract below.
 enum {
   CALC_OK = 0,              // *value is the result, whatever it is (12345678
                             // and 1111111 included)
@@ -69,7 +73,9 @@ enum {
   CALC_STATUT_OPERANDE,     // an operator lacks a value on one side
   CALC_STATUT_LONGUEUR,     // longer than 254 characters (its line end counts)
   CALC_STATUT_DIVISION,     // a divisor is zero
-  CALC_STATUT_DEBORDEMENT   // the result is infinite or not a number
+  CALC_STATUT_DEBORDEMENT,  // the result is infinite or not a number
+  CALC_STATUT_OPERATEUR     // calc_calcule: an operator or the end expected,
+                            // a number or "(" came
 };
 
 // Evaluates `text` with the reading rules and arithmetic of interpret_calc,
@@ -89,6 +95,57 @@ enum {
 //   float v; int col;
 //   calc_evalue("2*(3+)", &v, &col)  gives CALC_STATUT_OPERANDE, col 5.
 int calc_evalue(const char* text, float* value, int* column);
+
+// Evaluates `texte` as ordinary arithmetic in IEEE double precision:
+//   expression = terme { ("+" | "-") terme }
+//   terme      = facteur { ("*" | "/") facteur }
+//   facteur    = ("+" | "-") facteur | nombre | "(" expression ")"
+// Equal precedence groups left to right (7-2-1 is 4, 8/4/2 is 1); a sign
+// applies to the factor after it (-(2+3) is -5, --3 is 3, 2*-3 is -6). A
+// nombre is digits, then optionally one "." or "," and more digits (7. is
+// 7, 1,5 is 1.5; .5, exponents and thousands separators are refused); its
+// value is the decimal number correctly rounded to the nearest double,
+// whatever the locale. Spaces and tabs between tokens are ignored (a space
+// inside a number ends it); one line end ("\n" or "\r\n") at the very end is
+// ignored, any other CR or LF is a symbol. Each operation is rounded once,
+// in the grammar's order, -0 and 0*-1 are negative zero.
+//
+// Returns CALC_OK and stores the value in *valeur (when not null), which is
+// then always finite; on any other status *valeur is left as it was. When
+// `colonne` is not null, *colonne is 0 for CALC_OK and CALC_STATUT_VIDE,
+// else the 1-based byte position in `texte` of what was met (the end of the
+// text counts as the position after its last character, the final line end
+// left out; capped at INT_MAX):
+//   CALC_STATUT_VIDE         only spaces, tabs and the final line end, or
+//                            a null `texte`;
+//   CALC_STATUT_SYMBOLE      a character outside the grammar (1.2.3 at 4,
+//                            .5 at 1, a letter, a CR);
+//   CALC_STATUT_OPERANDE     an operand expected, an operator, ")" or the
+//                            end came (1+ at 3, () at 2, 2*/3 at 3);
+//   CALC_STATUT_OPERATEUR    an operator or the end expected, a number or
+//                            "(" came (2(3) at 2, (2)3 at 4, 1 2 at 3);
+//   CALC_STATUT_ORDRE        a ")" with no "(" open (1) at 2);
+//   CALC_STATUT_PARENTHESES  the end with a "(" still open: the last one
+//                            left open ((1+(2) at 1);
+//   CALC_STATUT_LONGUEUR     more than 1000 "(" open at once: the first "("
+//                            past that;
+//   CALC_STATUT_DIVISION     a divisor equal to zero, either sign: its "/";
+//   CALC_STATUT_DEBORDEMENT  a number or an operation whose value is not
+//                            finite: the number's first digit, or the
+//                            operator.
+// The whole text is read first and its first syntax fault from the left
+// decides; only then does the first arithmetic fault, in the grammar's
+// order, decide (1/0+x is a symbol, 1/0+1/0 a division at 2). Any length is
+// accepted. It never writes, pauses, reads or ends the process, allocates
+// nothing and keeps no state: safe from several threads at once. It uses
+// about 48 KiB of stack for the parentheses.
+int calc_calcule(const char* texte, double* valeur, int* colonne);
+
+// A short French text (Latin-1, no line end, to be written through the
+// accent hook) for a status of calc_calcule or calc_evalue: "" for CALC_OK,
+// a different text for each status, a general text for any other value.
+// The text is static: never freed nor changed.
+const char* calc_message(int statut);
 
 #ifdef __cplusplus
 }  // extern "C"
