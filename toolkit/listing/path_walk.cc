@@ -103,12 +103,12 @@ int open_directory(const std::string& path) {
   size_t start = 0;
   while (path.size() - start >= PATH_MAX) {
     size_t cut = path.rfind('/', start + PATH_MAX - 1);
-    if (cut == std::string::npos || cut < start) {
+    if (cut == std::string::npos || cut < start || (cut == start && start != 0)) {
       errno = ENAMETOOLONG;
       return -1;
     }
-    // An absolute path keeps its first "/" in the first piece.
-    std::string piece = path.substr(start, cut == start ? 1 : cut - start);
+    // An absolute path keeps its first "/" as a piece of its own.
+    std::string piece = path.substr(start, cut == 0 ? 1 : cut - start);
     int fd = openat(at.get(), piece.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return -1;
     at.reset(fd);

@@ -330,10 +330,10 @@ class DeepTree {
 
   // The paths a walk gives: the deepest file first, as "dd" comes before
   // "f.txt" in every directory.
-  std::vector<std::string> Paths() const {
+  std::vector<std::string> Paths(const std::string& top) const {
     std::vector<std::string> paths;
     for (int i = depth_; i >= 0; --i) {
-      std::string path = top_;
+      std::string path = top;
       for (int j = 0; j < i; ++j) path += "/dd";
       paths.push_back(path + "/f.txt");
     }
@@ -345,42 +345,44 @@ class DeepTree {
   int depth_;
 };
 
-// 2,000 levels under a limit of 64 descriptors, with paths of 6,000 bytes:
-// the whole tree, in order, and no descriptor left open while the callback
-// runs.
+// 2,000 levels under a limit of 64 descriptors, with paths of 6,000 bytes
+// given relative and absolute: the whole tree, in order, and no descriptor
+// left open while the callback runs.
 TEST_F(PathWalk, WalksADeepTreeWithOneDirectoryOpenAtATime) {
   Dir("top");
   DeepTree tree("top", 2000);
-  std::vector<std::string> expected = tree.Paths();
-  ASSERT_GT(expected.front().size(), static_cast<size_t>(PATH_MAX));
-  ReportResult result = RunWithoutInput([&] {
-    struct rlimit limit = {64, 64};
-    if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return std::string("setrlimit");
-    struct State {
-      int before;
-      int most = 0;
-      std::vector<std::string> paths;
-    } state{OpenDescriptors(), 0, {}};
-    int returned = listing_parcours(
-        "top", "txt", LISTING_RECURSIF,
-        [](const char* path, void* data) {
-          State* s = static_cast<State*>(data);
-          s->most = std::max(s->most, OpenDescriptors());
-          s->paths.push_back(path);
-          return 0;
-        },
-        &state);
-    if (state.paths != expected) {
-      size_t i = 0;
-      while (i < state.paths.size() && i < expected.size() && state.paths[i] == expected[i]) ++i;
-      return "result " + std::to_string(returned) + ", " + std::to_string(state.paths.size()) +
-             " paths, the first different at " + std::to_string(i);
-    }
-    return "result " + std::to_string(returned) + ", " + std::to_string(state.most - state.before) +
-           " more descriptors in the callback";
-  });
-  EXPECT_EQ("result 0, 0 more descriptors in the callback", result.report);
-  EXPECT_EQ("", result.out + result.err);
+  for (const std::string& top : {std::string("top"), dir_.path() + "/top"}) {
+    std::vector<std::string> expected = tree.Paths(top);
+    ASSERT_GT(expected.front().size(), static_cast<size_t>(PATH_MAX));
+    ReportResult result = RunWithoutInput([&] {
+      struct rlimit limit = {64, 64};
+      if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return std::string("setrlimit");
+      struct State {
+        int before;
+        int most;
+        std::vector<std::string> paths;
+      } state{OpenDescriptors(), 0, {}};
+      int returned = listing_parcours(
+          top.c_str(), "txt", LISTING_RECURSIF,
+          [](const char* path, void* data) {
+            State* s = static_cast<State*>(data);
+            s->most = std::max(s->most, OpenDescriptors());
+            s->paths.push_back(path);
+            return 0;
+          },
+          &state);
+      if (state.paths != expected) {
+        size_t i = 0;
+        while (i < state.paths.size() && i < expected.size() && state.paths[i] == expected[i]) ++i;
+        return "result " + std::to_string(returned) + ", " + std::to_string(state.paths.size()) +
+               " paths, the first different at " + std::to_string(i);
+      }
+      return "result " + std::to_string(returned) + ", " +
+             std::to_string(state.most - state.before) + " more descriptors in the callback";
+    });
+    EXPECT_EQ("result 0, 0 more descriptors in the callback", result.report) << top;
+    EXPECT_EQ("", result.out + result.err) << top;
+  }
 }
 
 }  // namespace
