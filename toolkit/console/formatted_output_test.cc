@@ -9,6 +9,7 @@
 
 #include "gtest/gtest.h"
 #include "testing/child_process.h"
+#include "testing/failing_alloc.h"
 #include "testing/locale.h"
 #include "toolkit/console/console.h"
 
@@ -81,6 +82,24 @@ TEST(Printfacc, ReportsWhatCannotBeWritten) {
   });
   EXPECT_EQ(0, result.status);
   EXPECT_EQ("", result.err);
+}
+
+// No memory for the long text, or for its converted form: nothing written,
+// -1 and ENOMEM, and the program goes on.
+TEST(Printfacc, ReportsRunningOutOfMemoryAndWritesNothing) {
+  for (int skip : {0, 1}) {
+    auto result = RunChild([skip] {
+      std::string long_text(5000, 'x');
+      tavorin::testing::FailAllocationAfter(skip);
+      errno = 0;
+      int written = printfacc("%s\xe9", long_text.c_str());
+      int error = errno;
+      tavorin::testing::FailAllocationAfter(-1);
+      return written == -1 && error == ENOMEM ? 0 : 1;
+    });
+    EXPECT_EQ(0, result.status) << skip;
+    EXPECT_EQ("", result.out + result.err) << skip;
+  }
 }
 
 }  // namespace

@@ -278,6 +278,7 @@ TEST_F(PathWalk, SkipsWhatCannotBeReadAndReportsIt) {
       for (const std::string& path : w.paths) report += " " + path;
       return report;
     });
+    if (result.report == "cannot drop root rights") GTEST_SKIP() << result.report;
     EXPECT_EQ(c.report, result.report) << c.top;
     EXPECT_EQ("", result.out + result.err) << c.top;
     EXPECT_EQ(0, result.status) << "standard input was read";
