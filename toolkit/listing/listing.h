@@ -74,7 +74,8 @@ enum {
 //   open at a time however deep the tree, and none while `rappel` runs.
 //   Paths of any length are walked: one longer than PATH_MAX is opened a
 //   piece at a time. With a relative `dossier`, `rappel` must not change the
-//   working directory.
+//   working directory. An exception thrown by a C++ `rappel` goes on to its
+//   caller, with nothing of the walk left open.
 // - What cannot be read (a directory that cannot be opened or read to its
 //   end, an entry whose status cannot be read) is skipped and the walk goes
 //   on.
