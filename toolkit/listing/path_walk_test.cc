@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -384,6 +385,28 @@ TEST_F(PathWalk, WalksADeepTreeWithOneDirectoryOpenAtATime) {
     EXPECT_EQ("result 0, 0 more descriptors in the callback", result.report) << top;
     EXPECT_EQ("", result.out + result.err) << top;
   }
+}
+
+// A C++ callback's exception reaches its caller; the walk leaves nothing
+// open behind it.
+TEST_F(PathWalk, CallbackExceptionPassesThroughWithNothingLeftOpen) {
+  Tree("top", kFiles);
+  int before = OpenDescriptors();
+  int calls = 0;
+  try {
+    listing_parcours(
+        "top", "", LISTING_RECURSIF,
+        [](const char*, void* data) -> int {
+          if (++*static_cast<int*>(data) == 3) throw std::runtime_error("stop");
+          return 0;
+        },
+        &calls);
+    ADD_FAILURE() << "no exception";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ("stop", e.what());
+  }
+  EXPECT_EQ(3, calls);
+  EXPECT_EQ(before, OpenDescriptors());
 }
 
 }  // namespace
