@@ -49,13 +49,17 @@ install(FILES ${PROJECT_BINARY_DIR}/tavorinConfig.cmake
               ${PROJECT_BINARY_DIR}/tavorinConfigVersion.cmake
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/tavorin COMPONENT dev)
 
-# pkg-config: the prefix is found from the file's own place, so a tree
-# installed anywhere (a package, a temporary prefix) describes itself. The
-# way up from the pkgconfig directory depends on how deep the library
-# directory is (lib, or lib/<triplet>).
-file(RELATIVE_PATH TAVORIN_PC_TO_PREFIX "/p/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/p")
+# pkg-config: plain paths under the prefix the tree is installed to, which
+# is known only when it is installed (cmake --install --prefix, cpack's
+# /usr). The file is made in two steps: everything but the prefix when the
+# build is configured, the prefix at install time.
+set(TAVORIN_PC_PREFIX "@TAVORIN_INSTALL_PREFIX@")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/tavorin-toolkit.pc.in
-               ${PROJECT_BINARY_DIR}/tavorin-toolkit.pc @ONLY)
+               ${PROJECT_BINARY_DIR}/tavorin-toolkit.pc.in @ONLY)
+install(CODE "
+  set(TAVORIN_INSTALL_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+  configure_file(\"${PROJECT_BINARY_DIR}/tavorin-toolkit.pc.in\"
+                 \"${PROJECT_BINARY_DIR}/tavorin-toolkit.pc\" @ONLY)" COMPONENT dev)
 install(FILES ${PROJECT_BINARY_DIR}/tavorin-toolkit.pc
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
 

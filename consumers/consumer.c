@@ -12,6 +12,13 @@
 #include "toolkit/listing/listing.h"
 #include "toolkit/windows/shell.h"
 
+/* Counts the files listing_parcours gives. */
+static int count_file(const char* path, void* count) {
+  (void)path;
+  ++*(int*)count;
+  return 0;
+}
+
 int main(int argc, char** argv) {
   int failures = 0;
   char number[11];
@@ -55,6 +62,21 @@ int main(int argc, char** argv) {
     printf("listing:\n");
     listing_doss(argv[1], stdout, 1, "*.txt");
     failures += listing_doss_statut(argv[1], stdout, 0, "*.txt") != 0;
+  }
+
+  /* The output helpers: a formatted text through the hook, a name shown
+     with its controls in caret notation. */
+  failures += printfacc("console: printfacc %s %d\n", "ok", 42) !=
+              (int)strlen("console: printfacc ok 42\n");
+  failures += fputs_caret("console: fputs_caret a\033b", stdout) < 0;
+  printf("\n");
+
+  /* The tree's .txt files in any case, each given to a function. */
+  if (argc > 1) {
+    int files = 0;
+    failures += listing_parcours(argv[1], "*.TXT", LISTING_RECURSIF | LISTING_CASSE, count_file,
+                                 &files) != 0 || files != 2;
+    printf("listing: listing_parcours gave %d files\n", files);
   }
 
   Disk_system(drive);

@@ -32,6 +32,27 @@ int main(int argc, char** argv) {
     listing_doss(argv[1], stdout, 1, "*.txt");
   }
 
+  // The output helpers: a formatted text through the hook, a name shown
+  // with its controls in caret notation.
+  failures += printfacc("console: printfacc %s %d\n", "ok", 42) !=
+              static_cast<int>(strlen("console: printfacc ok 42\n"));
+  failures += fputs_caret("console: fputs_caret a\033b", stdout) < 0;
+  printf("\n");
+
+  // The tree's .txt files in any case, each given to a function.
+  if (argc > 1) {
+    int files = 0;
+    failures += listing_parcours(
+                    argv[1], "*.TXT", LISTING_RECURSIF | LISTING_CASSE,
+                    [](const char*, void* count) {
+                      ++*static_cast<int*>(count);
+                      return 0;
+                    },
+                    &files) != 0 ||
+                files != 2;
+    printf("listing: listing_parcours gave %d files\n", files);
+  }
+
   char drive[2];
   Disk_system(drive);
   printf("windows: system drive %s\n", drive);

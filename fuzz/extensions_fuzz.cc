@@ -1,7 +1,7 @@
 // Fuzzes the extension filter. The input is an extension list, a NUL, then
 // names separated by NULs. Every table built must hold what a plain reading
 // of the list gives, and every name must be kept exactly when that reading
-// says so.
+// says so, byte for byte and ignoring ASCII case.
 #include <stddef.h>
 #include <stdint.h>
 #include <stdlib.h>
@@ -32,6 +32,14 @@ std::vector<std::string> Expected(const std::string& list) {
   }
 }
 
+// A to Z made a to z; every other byte left as it is.
+std::string AsciiLower(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+  }
+  return text;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -59,11 +67,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string name = input.substr(start, end == std::string::npos ? std::string::npos
                                                                      : end - start);
     bool kept = count == 0;
+    bool kept_ignoring_case = count == 0;
     size_t dot = name.rfind('.');
     if (dot != std::string::npos) {
-      for (const std::string& row : rows) kept = kept || name.compare(dot + 1, std::string::npos, row) == 0;
+      std::string extension = name.substr(dot + 1);
+      for (const std::string& row : rows) {
+        kept = kept || extension == row;
+        kept_ignoring_case = kept_ignoring_case || AsciiLower(extension) == AsciiLower(row);
+      }
     }
     if (tavorin::extension_kept(name.c_str(), table, count) != kept) abort();
+    if (tavorin::extension_kept(name.c_str(), table, count, true) != kept_ignoring_case) abort();
   }
   return 0;
 }

@@ -20,8 +20,8 @@
 // wrong): split the literal after the escape, "Entr\xe9" "e". The hook can
 // double a text:
 // give acc a destination of 2 * strlen(source) + 1 bytes; putsacc writes at
-// most 254 bytes of its text, and a formatted message with accents is best
-// composed whole (snprintf into a line buffer) and then passed to putsacc.
+// most 254 bytes of its text, and printfacc formats a message of any length
+// and writes it through the hook.
 #ifndef TAVORIN_TOOLKIT_CONSOLE_CONSOLE_H_
 #define TAVORIN_TOOLKIT_CONSOLE_CONSOLE_H_
 
@@ -75,6 +75,29 @@ char accchar(char c);
 void transacc(char* text);
 // Replaces every backslash with a slash, in place.
 void changeslash(char* text);
+
+// Formats as printf does, with no limit on the length, and writes the text
+// to standard output through the hook, in the terminal's charset, as
+// putsacc does (a NUL written by "%c" is written too). chfunc is left alone.
+// Returns the number of bytes written, or -1 with errno: EINVAL for a null
+// format or one printf refuses, ENOMEM, EOVERFLOW for more than INT_MAX
+// bytes, or the write's own error.
+#if defined(__GNUC__) || defined(__clang__)
+#define TAVORIN_FORMAT_PRINTF(format, first) __attribute__((__format__(__printf__, format, first)))
+#else
+#define TAVORIN_FORMAT_PRINTF(format, first)
+#endif
+int printfacc(const char* format, ...) TAVORIN_FORMAT_PRINTF(1, 2);
+
+// Writes `texte` to `flux` with its control characters in caret notation
+// for the user's terminal, as the listing and the messages show names: a C0
+// control other than TAB as ^@ ... ^_ (ESC ^[, CR ^M, LF ^J), DEL as ^?, a C1
+// control as M-^@ ... M-^_ (on a UTF-8 terminal the characters U+0080 to
+// U+009F, on a Latin-1 one the bytes 0x80 to 0x9F); every other byte as it
+// is, without the hook. Nothing is written when the text cannot be prepared
+// whole. Returns as fputs: a nonnegative number on success, EOF with errno
+// on an error (EINVAL for a null text or stream).
+int fputs_caret(const char* texte, FILE* flux);
 
 // --- Pauses, errors, input ---------------------------------------------------
 

@@ -108,6 +108,27 @@ TEST(ExtensionKept, ComparesTheTextAfterTheLastDot) {
   }
 }
 
+// Ignoring case folds A to Z only: no locale decides what an accented
+// letter matches.
+TEST(ExtensionKept, IgnoringCaseFoldsAsciiLettersOnly) {
+  struct Case {
+    const char* name;
+    const char* list;
+    bool kept;
+  } cases[] = {
+      {"MARS.CSV", "*.csv", true},    {"mars.csv", "*.CSV", true},  {"x.Csv", "cSV", true},
+      {"x.csvx", "csv", false},       {"x.cs", "csv", false},       {"x.\xc9", "\xe9", false},
+      {"x.\xe9", "\xe9", true},       {"x.[", "{", false},          {"NOTES.", "txt:", true},
+      {"Makefile", "*.makefile", false},
+  };
+  for (const Case& c : cases) {
+    char table[255][255];
+    int count = tavorin::extension_table(c.list, table);
+    EXPECT_EQ(c.kept, tavorin::extension_kept(c.name, table, count, true))
+        << c.name << " with " << c.list;
+  }
+}
+
 TEST(ListingDoss, RefusesALongerListBeforeListingAnything) {
   TempDir dir;
   dir.Write("a.txt", "");

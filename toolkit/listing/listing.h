@@ -47,6 +47,46 @@ void listing_doss(const char* directory, FILE* out, int recursive, const char* e
 // line arrived.
 int listing_doss_statut(const char* directory, FILE* out, int recursive, const char* extensions);
 
+// The options of listing_parcours, to be added together.
+enum {
+  LISTING_RECURSIF = 1,  // enter subdirectories
+  LISTING_CASSE = 2      // compare extensions ignoring ASCII case ("*.csv" keeps MARS.CSV)
+};
+
+// Calls `rappel(chemin, donnee)` once for each file kept, for a program to
+// use the paths itself; writes nothing, never pauses or ends the process.
+// - `chemin` is `dossier` with its backslashes read as slashes, one "/"
+//   (none added when it already ends with one), then the names below it
+//   separated by "/", byte for byte as the file system gave them: "data\2024"
+//   gives "data/2024/janvier.csv". The text lives only during the call.
+// - `extensions` as for listing_doss (NULL or "" keeps every file, a list
+//   over 254 characters is refused); `options` a sum of LISTING_RECURSIF
+//   and LISTING_CASSE, or 0.
+// - Within each directory, entries come sorted by name in byte order (as
+//   strcmp compares them); a subdirectory's files come where its name stands
+//   in that order, so the same tree always gives the same sequence.
+//   Directories are never given.
+// - Symbolic links are followed; a link to a missing target or in a loop is
+//   given like a file. A directory already on the way down (same device and
+//   inode) is not entered again.
+// - Each directory's names are read whole and the directory closed before
+//   anything below it is opened or `rappel` is called: one directory is
+//   open at a time however deep the tree, and none while `rappel` runs.
+//   Paths of any length are walked: one longer than PATH_MAX is opened a
+//   piece at a time. With a relative `dossier`, `rappel` must not change the
+//   working directory. An exception thrown by a C++ `rappel` goes on to its
+//   caller, with nothing of the walk left open.
+// - What cannot be read (a directory that cannot be opened or read to its
+//   end, an entry whose status cannot be read) is skipped and the walk goes
+//   on.
+// Returns the value `rappel` returned when it returned anything but 0 (the
+// walk stops there); else 0 when nothing failed; else -1 with errno set to
+// the first failure's: ENOENT, ENOTDIR, EACCES... for the top directory
+// (then nothing is given), EINVAL for a null `dossier` or `rappel`, an
+// unknown option or a list over 254 characters, ENOMEM for no memory.
+int listing_parcours(const char* dossier, const char* extensions, int options,
+                     int (*rappel)(const char* chemin, void* donnee), void* donnee);
+
 // The walker behind listing_doss. `table` holds `count` extensions without
 // their dot, compared byte for byte with the text after a name's last ".";
 // a count of 0 (or less) keeps every file. `out` is written to but neither

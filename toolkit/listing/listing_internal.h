@@ -22,8 +22,10 @@ int extension_table(const char* list, char (*table)[kLineBufferSize]);
 
 // Whether an entry named `name` is kept: always with a count of 0 or less;
 // otherwise only when the name holds a "." and the text after its last "."
-// equals one of the first `count` rows.
-bool extension_kept(const char* name, const char (*table)[kLineBufferSize], int count);
+// equals one of the first `count` rows, byte for byte or, with
+// `ignore_case`, ignoring ASCII case.
+bool extension_kept(const char* name, const char (*table)[kLineBufferSize], int count,
+                    bool ignore_case = false);
 
 // The walk of print_doss for listing_doss_statut: the same lines, but a
 // failure is skipped instead of ending the program. Returns the errno of the
