@@ -942,7 +942,12 @@ TEST(RelaunchWithoutDisplay, ProgramRunsInPlace) {
 // Any program calling Titre with its output piped and no display goes on:
 // Titre returns after its banner, and the line names the program.
 TEST(RelaunchWithoutDisplay, TitreReturnsAndTheProgramGoesOn) {
-  ChildResult run = RunChild([] {
+  int output[2];
+  ASSERT_EQ(pipe(output), 0);
+  ChildResult run = RunChild([&] {
+    dup2(output[1], 1);
+    close(output[0]);
+    close(output[1]);
     unsetenv("DISPLAY");
     char path[] = "/opt/outils/monprog";
     char arg[] = "x";
@@ -951,11 +956,17 @@ TEST(RelaunchWithoutDisplay, TitreReturnsAndTheProgramGoesOn) {
     printf("suite\n");
     return 3;
   });
+  close(output[1]);
+  std::string out;
+  char buffer[512];
+  ssize_t n;
+  while ((n = read(output[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<size_t>(n));
+  close(output[0]);
   EXPECT_EQ(run.status, 3);
   EXPECT_EQ(run.err, std::string("monprog") + kNoDisplay);
-  EXPECT_EQ(run.out.find("</---"), 0u) << run.out;
-  EXPECT_NE(run.out.find("Bonjour"), std::string::npos) << run.out;
-  EXPECT_EQ(run.out.substr(run.out.size() - 6), "suite\n");
+  EXPECT_EQ(out.find("</---"), 0u) << out;
+  EXPECT_NE(out.find("Bonjour"), std::string::npos) << out;
+  EXPECT_EQ(out.substr(out.size() - 6), "suite\n");
 }
 
 // --- The channel in a copy -----------------------------------------------------

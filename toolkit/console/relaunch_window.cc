@@ -159,6 +159,17 @@ bool run_window(const std::vector<std::string>& args, int* status) {
   Dispositions dispositions;
   dispositions.Take();
   received_signal = 0;
+  // An ignored SIGCHLD would take xterm's status away before it is waited
+  // for.
+  struct sigaction found_child;
+  bool child_ignored = sigaction(SIGCHLD, nullptr, &found_child) == 0 &&
+                       (found_child.sa_flags & SA_SIGINFO) == 0 &&
+                       found_child.sa_handler == SIG_IGN;
+  if (child_ignored) {
+    struct sigaction by_default = {};
+    by_default.sa_handler = SIG_DFL;
+    sigaction(SIGCHLD, &by_default, nullptr);
+  }
 
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
@@ -171,6 +182,7 @@ bool run_window(const std::vector<std::string>& args, int* status) {
   if (channel[1] >= 0) close(channel[1]);
   if (failed != 0) {
     if (channel[0] >= 0) close(channel[0]);
+    if (child_ignored) sigaction(SIGCHLD, &found_child, nullptr);
     dispositions.GiveBack();
     sigprocmask(SIG_SETMASK, &found_mask, nullptr);
     return false;
@@ -180,11 +192,16 @@ bool run_window(const std::vector<std::string>& args, int* status) {
   sigprocmask(SIG_SETMASK, &found_mask, nullptr);
 
   int wait_status = 0;
-  while (waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
-  }
+  pid_t waited;
+  do {
+    waited = waitpid(pid, &wait_status, 0);
+  } while (waited < 0 && errno == EINTR);
   window_pid = 0;
-  int xterm_status = WIFSIGNALED(wait_status) ? 128 + WTERMSIG(wait_status)
-                                              : WEXITSTATUS(wait_status);
+  if (child_ignored) sigaction(SIGCHLD, &found_child, nullptr);
+  // xterm's status, when it cannot be known, is taken for a failure.
+  int xterm_status = waited != pid                ? 1
+                     : WIFSIGNALED(wait_status) ? 128 + WTERMSIG(wait_status)
+                                                : WEXITSTATUS(wait_status);
   int reported = 0;
   bool has_report = channel[0] >= 0 && received_signal == 0 && read_report(channel[0], &reported);
   if (channel[0] >= 0) close(channel[0]);
