@@ -671,7 +671,7 @@ TEST_F(RelaunchTest, SignalToTheWaitingProgramEndsTheWindow) {
 
 // --- The stand-in xterm ------------------------------------------------------
 
-// Names of what /tmp holds.
+// The names in directory `dir`; none when it cannot be read.
 std::set<std::string> Entries(const std::string& dir) {
   std::set<std::string> names;
   std::error_code error;
@@ -766,15 +766,17 @@ class StandinTest : public ::testing::Test {
       dup2(files[0], 60);
       dup2(files[1], 61);
       bool mounted = in_private_mounts([&] {
-        if (mount(kStandin, kXterm, nullptr, MS_BIND, nullptr) != 0) return false;
-        if (read_only && (mount(cwd.c_str(), cwd.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
-                          mount(nullptr, cwd.c_str(), nullptr,
-                                MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)) {
+        if (mount(kStandin, kXterm, nullptr, MS_BIND, nullptr) != 0 || !HideTmpBut(keep)) {
           return false;
         }
-        return HideTmpBut(keep);
+        return !read_only ||
+               (mount(cwd.c_str(), cwd.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+                mount(nullptr, cwd.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
+                      nullptr) == 0);
       });
       if (!mounted || chdir(cwd.c_str()) != 0) return false;
+      // Not even root may write there (124 fails every expected status).
+      if (read_only && access(".", W_OK) == 0) _exit(124);
       pid_t program = fork();
       if (program == 0) return true;
       int status = 0;
