@@ -188,7 +188,7 @@ bool run_window(const std::vector<std::string>& args, int* status) {
     return false;
   }
   window_pid = pid;
-  if (received_signal != 0) kill(pid, received_signal == SIGHUP ? SIGTERM : received_signal);
+  // A signal that came meanwhile is delivered here, and reaches xterm.
   sigprocmask(SIG_SETMASK, &found_mask, nullptr);
 
   int wait_status = 0;
