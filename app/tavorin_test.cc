@@ -221,7 +221,7 @@ TEST(Tavorin, TakesTheNamesAsArguments) {
 
 // Any other command line is refused on standard error with status 2, before
 // the banner and before any relaunch: standard output here is a file, which
-// would otherwise open a window (and DISPLAY is unset, so it would fail).
+// would otherwise open a window (DISPLAY is unset, so it would run in place).
 TEST(Tavorin, RefusesAnyOtherCommandLineWithItsUsage) {
   const std::vector<std::string> refused[] = {
       {"a"},           {"a", "b", "c"}, {"-x", "a", "b"}, {"a", "-b"},    {"--"},

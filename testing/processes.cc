@@ -180,6 +180,7 @@ int StartedProgram::Wait(int timeout_ms) {
   bool ended = PollUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, timeout_ms);
   if (!ended) return -1;
   reaped_ = true;
+  signal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

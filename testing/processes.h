@@ -64,10 +64,14 @@ class StartedProgram {
   // The exit status once the process ends, or -1 when it does not end
   // within `timeout_ms` or a signal ends it.
   int Wait(int timeout_ms = 10000);
+  // The signal that ended the process, once Wait has seen it end; 0 when it
+  // exited.
+  int signal() const { return signal_; }
 
  private:
   pid_t pid_ = -1;
   bool reaped_ = false;
+  int signal_ = 0;
 };
 
 }  // namespace tavorin::testing

@@ -180,11 +180,18 @@ int index_ch_first(const char* text, const char* pattern);
 // background and grey75 for the foreground.
 void Titre(int argc, char** argv, const char* window_title,
            const char* banner_text, const char* colours);
-// When standard output is not a terminal, or argv[1] is "swxterm", replaces
-// the process with /usr/bin/xterm running a new copy of the program, by its
-// absolute path, in the current directory with the remaining arguments: a
-// relative file name the copy reads means what it would mean without the
-// window. Returns when no relaunch is due or when xterm cannot be started.
+// When standard output is not a terminal, or argv[1] is "swxterm", starts
+// /usr/bin/xterm running a new copy of the program, by its absolute path, in
+// the current directory with the remaining arguments (a relative file name
+// the copy reads means what it would mean without the window), waits for it
+// and ends the process with exit() and the copy's status: 128 + N when signal
+// N ended the copy, xterm's own status when the copy did not report. The
+// copy reports through the pipe named by TAVORIN_STATUS_FD, which this call
+// takes from the environment in every process. SIGINT, SIGTERM or SIGHUP
+// received while waiting end the window, then the process by that signal.
+// Returns when no relaunch is due, when xterm cannot be started, or when
+// DISPLAY is unset or empty (after one line on standard error:
+// "NAME : pas d'affichage graphique (DISPLAY) : la sortie reste ici").
 void startxterm(int argc, char** argv, const char* window_title,
                 const char* colours);
 

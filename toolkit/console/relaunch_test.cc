@@ -1,16 +1,20 @@
 // The terminal relaunch for real: the built program is started with a real
 // /usr/bin/xterm on a private X server, and the tests follow it through /proc.
-// The started process must become xterm with the fixed argument list; the
-// copy that the window's shell starts must be the same program file, started
-// by its absolute path in the directory the program was started from, with
-// the passed-on arguments, on the window's terminal, and draw its banner
-// there. Keys are typed into the window through xterm's own end of its
-// terminal.
+// The started process must start xterm with the fixed argument list and wait
+// for it; the copy that the window's shell starts must be the same program
+// file, started by its absolute path in the directory the program was started
+// from, with the passed-on arguments, on the window's terminal, and draw its
+// banner there; the started process then ends with the copy's status. Keys
+// are typed into the window through xterm's own end of its terminal.
 //
 // xterm is told through X resources (read from the file named by
 // XENVIRONMENT) to copy everything shown in its window to a log file: that is
 // how the tests read what the copy drew, without touching the argument list
 // the program gives xterm.
+//
+// Where no display is needed (statuses, signals, files left behind), a
+// stand-in for xterm is mounted over /usr/bin/xterm for the started program
+// alone; and without DISPLAY the program must run where it is.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -22,6 +26,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,11 +34,14 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "toolkit/console/console.h"
+#include "testing/child_process.h"
 #include "testing/processes.h"
 #include "testing/pty_session.h"
 #include "testing/temp_dir.h"
@@ -47,6 +55,7 @@ namespace fs = std::filesystem;
 
 const char kXterm[] = "/usr/bin/xterm";
 const char kProgram[] = TAVORIN_PROGRAM;
+const char kStandin[] = TAVORIN_STANDIN_XTERM;
 
 // --- The window ------------------------------------------------------------------
 
@@ -173,18 +182,18 @@ class RelaunchTest : public ::testing::Test {
     return Environment(changes);
   }
 
-  // Follows a relaunch: `pid` becomes xterm with the program's argument list,
-  // its window titled "Tavorin" appears, and the copy it runs is the program,
-  // in the caller's directory, with its arguments, on the window's terminal,
-  // showing the banner and the first prompt in the window (read from `log`).
-  void ExpectRelaunched(pid_t pid, const Expected& expected, const std::string& log) {
-    // A process shows its new program file a moment before its new argument
-    // list: wait for both.
-    ASSERT_TRUE(PollUntil([&] {
-      return (ReadLink(ProcPath(pid, "exe")) == kXterm && !CommandLine(pid).empty()) || !Alive(pid);
-    }));
-    ASSERT_EQ(ReadLink(ProcPath(pid, "exe")), kXterm) << "the program did not become xterm";
-    std::vector<std::string> xterm_args = CommandLine(pid);
+  // Follows a relaunch: `pid` starts xterm with the program's argument list
+  // and stays, waiting; the window titled "Tavorin" appears, and the copy
+  // xterm runs is the program, in the caller's directory, with its
+  // arguments, on the window's terminal, showing the banner and the first
+  // prompt in the window (read from `log`). xterm's process goes to `window`.
+  void ExpectRelaunched(pid_t pid, const Expected& expected, const std::string& log,
+                        pid_t* window = nullptr) {
+    pid_t xterm = WindowBelow(pid);
+    ASSERT_GT(xterm, 0) << "the program started no xterm";
+    if (window != nullptr) *window = xterm;
+    EXPECT_TRUE(SameFile(ProcPath(pid, "exe"), expected.program)) << "the program did not wait";
+    std::vector<std::string> xterm_args = CommandLine(xterm);
     ASSERT_EQ(xterm_args.size(), 9u) << ::testing::PrintToString(xterm_args);
     std::vector<std::string> fixed(xterm_args.begin(), xterm_args.begin() + 8);
     EXPECT_EQ(fixed, (std::vector<std::string>{kXterm, "-T", "Tavorin", "-bg", "black", "-fg",
@@ -195,12 +204,12 @@ class RelaunchTest : public ::testing::Test {
 
     pid_t copy = 0;
     bool found = PollUntil([&] {
-      for (pid_t below : Descendants(pid)) {
+      for (pid_t below : Descendants(xterm)) {
         if (SameFile(ProcPath(below, "exe"), expected.program) && !CommandLine(below).empty()) {
           copy = below;
         }
       }
-      return copy != 0 || !Alive(pid);
+      return copy != 0 || !Alive(xterm);
     });
     ASSERT_TRUE(found && copy != 0) << "no copy of the program runs in the window; it shows:\n"
                                     << ReadFile(log);
@@ -216,9 +225,28 @@ class RelaunchTest : public ::testing::Test {
     PollUntil([&] { return ReadFile(log).size() >= screen.size(); });
     EXPECT_EQ(ReadFile(log), screen);
 
-    EXPECT_TRUE(PollUntil([&] { return HasWindow(pid); }))
+    EXPECT_TRUE(PollUntil([&] { return HasWindow(xterm); }))
         << "no window titled Tavorin belongs to xterm:\n"
         << RunXTool(display_->name(), {"xwininfo", "-root", "-tree"});
+  }
+
+  // The xterm that process `pid` started and waits for, once it shows its
+  // argument list (a process shows its new program file a moment before
+  // it); 0 when none comes.
+  static pid_t WindowBelow(pid_t pid) {
+    pid_t xterm = 0;
+    PollUntil([&] {
+      for (pid_t below : Descendants(pid)) {
+        pid_t parent = 0;
+        char state = 0;
+        if (ReadLink(ProcPath(below, "exe")) == kXterm && !CommandLine(below).empty() &&
+            ProcessStat(below, &state, &parent) && parent == pid) {
+          xterm = below;
+        }
+      }
+      return xterm != 0 || !Alive(pid);
+    });
+    return xterm;
   }
 
   // Whether process `pid` shows a window titled "Tavorin" on the display.
@@ -299,9 +327,10 @@ TEST_F(RelaunchTest, CopyOpensRelativeNamesFromWhereItWasStarted) {
   StartedProgram program({kProgram}, env, work, "/dev/null", dir_.path() + "/out");
   ASSERT_GT(program.pid(), 0);
   Expected expected{kProgram, work, "", {kProgram}};
-  ASSERT_NO_FATAL_FAILURE(ExpectRelaunched(program.pid(), expected, log));
+  pid_t xterm = 0;
+  ASSERT_NO_FATAL_FAILURE(ExpectRelaunched(program.pid(), expected, log, &xterm));
 
-  WindowKeyboard keyboard(program.pid());
+  WindowKeyboard keyboard(xterm);
   if (!keyboard.usable()) {
     GTEST_SKIP() << "the system refuses a copy of xterm's terminal: " << strerror(errno);
   }
@@ -316,6 +345,9 @@ TEST_F(RelaunchTest, CopyOpensRelativeNamesFromWhereItWasStarted) {
   EXPECT_NE(shown.find("\r\nlundi\r\nlundi\r\n"), std::string::npos) << shown;
   EXPECT_NE(shown.find("Les deux fichiers sont identiques\r\n..."), std::string::npos) << shown;
   EXPECT_EQ(shown.find("erreur"), std::string::npos) << shown;
+  // The key that ends the pause ends the window, and the caller gets 0.
+  ASSERT_TRUE(keyboard.Type("\r"));
+  EXPECT_EQ(program.Wait(), 0);
 }
 
 // At a terminal, the keyword alone forces the relaunch; what follows it is
@@ -498,9 +530,10 @@ TEST_F(RelaunchTest, UnusableXtermLeavesTheProgramRunningInPlace) {
   }
 }
 
-// xterm present but no X display to open: the process has already become
-// xterm, which reports the error itself and ends; nothing is compared.
-TEST_F(RelaunchTest, NoDisplayEndsWithXtermsOwnError) {
+// xterm present but the X display named cannot be opened: xterm reports the
+// error itself and ends with its own status, which the program ends with;
+// nothing is compared.
+TEST_F(RelaunchTest, UnreachableDisplayEndsWithXtermsOwnError) {
   const std::string input = dir_.Write("input", "a\n\nb\n\n\n");
   const std::string output = dir_.path() + "/out";
   std::string log;
@@ -515,6 +548,484 @@ TEST_F(RelaunchTest, NoDisplayEndsWithXtermsOwnError) {
   EXPECT_NE(shown.find("xterm"), std::string::npos) << shown;
   EXPECT_NE(shown.find("Can't open display"), std::string::npos) << shown;
   EXPECT_EQ(shown.find("Nom du premier"), std::string::npos) << shown;
+}
+
+
+// --- The window's outcomes --------------------------------------------------
+
+// A comparison the copy in the window makes, and the status the caller must
+// get: both verdicts, a file that cannot be opened, a typed name refused.
+struct Outcome {
+  const char* what;
+  std::vector<std::string> args;  // after the program
+  std::string typed;              // typed at the prompts; empty: none
+  int status;
+};
+
+// The files the outcomes compare, written into `dir`.
+std::vector<Outcome> Outcomes(const TempDir& dir) {
+  const std::string same = dir.Write("un.txt", "un\ndeux\n");
+  const std::string copy = dir.Write("copie.txt", "un\ndeux\n");
+  const std::string other = dir.Write("autre.txt", "un\ntrois\n");
+  return {
+      {"identical", {same, copy}, "", 0},
+      {"different", {same, other}, "", 0},
+      {"missing file", {dir.path() + "/absent.txt", same}, "", 1},
+      {"name refused", {}, std::string(300, 'n') + "\r", 1},
+  };
+}
+
+// Each outcome, in a real window: the keys are typed when the copy waits for
+// them, and the caller ends with the copy's status.
+TEST_F(RelaunchTest, CallerGetsTheStatusOfTheCopyInTheWindow) {
+  for (const Outcome& c : Outcomes(dir_)) {
+    SCOPED_TRACE(c.what);
+    std::string log;
+    std::vector<std::string> argv = {kProgram};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    StartedProgram program(argv, WindowEnvironment(&log), dir_.path(), "/dev/null",
+                           dir_.path() + "/out");
+    ASSERT_GT(program.pid(), 0);
+    pid_t xterm = WindowBelow(program.pid());
+    ASSERT_GT(xterm, 0);
+    // xterm opens the window's terminal a moment after it starts.
+    std::unique_ptr<WindowKeyboard> keyboard;
+    PollUntil([&] {
+      keyboard = std::make_unique<WindowKeyboard>(xterm);
+      return keyboard->usable();
+    });
+    if (!keyboard->usable()) {
+      GTEST_SKIP() << "the system refuses a copy of xterm's terminal: " << strerror(errno);
+    }
+    if (!c.typed.empty()) {
+      ASSERT_TRUE(PollUntil([&] { return ReadFile(log).find("?: ") != std::string::npos; }));
+      ASSERT_TRUE(keyboard->Type(c.typed));
+    }
+    // The pause mark: the copy waits for the key that ends it.
+    ASSERT_TRUE(PollUntil([&] { return ReadFile(log).find("...") != std::string::npos; }))
+        << ReadFile(log);
+    ASSERT_TRUE(keyboard->Type("\r"));
+    EXPECT_EQ(program.Wait(), c.status) << ReadFile(log);
+  }
+}
+
+// The window closed under a copy that failed: the caller never gets 0, but
+// the copy's death by SIGHUP (129), the status it ended with when its
+// terminal went, or xterm's own status.
+TEST_F(RelaunchTest, WindowClosedAfterAFailureIsNeverSuccess) {
+  struct Case {
+    const char* what;
+    bool shell;  // kill xterm's child shell rather than xterm itself
+    int signo;
+  } cases[] = {
+      {"xterm ended", false, SIGTERM},
+      {"xterm killed", false, SIGKILL},
+      {"window's shell killed", true, SIGKILL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string log;
+    StartedProgram program({kProgram, dir_.path() + "/absent.txt", "b"},
+                           WindowEnvironment(&log), dir_.path(), "/dev/null",
+                           dir_.path() + "/out");
+    ASSERT_GT(program.pid(), 0);
+    pid_t xterm = WindowBelow(program.pid());
+    ASSERT_GT(xterm, 0);
+    ASSERT_TRUE(PollUntil([&] { return ReadFile(log).find("...") != std::string::npos; }))
+        << ReadFile(log);
+    pid_t target = xterm;
+    if (c.shell) {
+      std::vector<pid_t> below = Descendants(xterm);
+      ASSERT_FALSE(below.empty());
+      target = below.front();
+    }
+    kill(target, c.signo);
+    int status = program.Wait();
+    EXPECT_EQ(program.signal(), 0);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(status, -1) << "the program did not end with its window";
+  }
+}
+
+// A passed-on signal: the waiting process ends by it, and the window with it.
+TEST_F(RelaunchTest, SignalToTheWaitingProgramEndsTheWindow) {
+  for (int signo : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signo));
+    std::string log;
+    StartedProgram program({kProgram}, WindowEnvironment(&log), dir_.path(), "/dev/null",
+                           dir_.path() + "/out");
+    ASSERT_GT(program.pid(), 0);
+    pid_t xterm = WindowBelow(program.pid());
+    ASSERT_GT(xterm, 0);
+    ASSERT_TRUE(PollUntil([&] { return ReadFile(log).find("?: ") != std::string::npos; }));
+    std::vector<pid_t> window = Descendants(xterm);
+    kill(program.pid(), signo);
+    EXPECT_EQ(program.Wait(), -1);
+    EXPECT_EQ(program.signal(), signo);
+    EXPECT_FALSE(Alive(xterm)) << "the window outlived the program";
+    for (pid_t below : window) {
+      EXPECT_TRUE(PollUntil([&] { return !Alive(below); })) << "its process " << below << " stays";
+    }
+  }
+}
+
+// --- The stand-in xterm ------------------------------------------------------
+
+// The names in directory `dir`; none when it cannot be read.
+std::set<std::string> Entries(const std::string& dir) {
+  std::set<std::string> names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(dir, error)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+// Makes every path of `keep` visible again under a fresh, empty /tmp (for
+// those that lie under /tmp), so that what the program leaves in /tmp can be
+// seen alone. Called in a private mount namespace.
+bool HideTmpBut(const std::vector<std::string>& keep) {
+  std::vector<std::pair<int, std::string>> kept;
+  for (const std::string& path : keep) {
+    if (path.rfind("/tmp/", 0) != 0) continue;
+    int fd = open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    kept.emplace_back(fd, path);
+  }
+  if (mount("none", "/tmp", "tmpfs", 0, "size=1m") != 0) return false;
+  for (const auto& [fd, path] : kept) {
+    std::error_code error;
+    fs::create_directories(path, error);
+    std::string from = "/proc/self/fd/" + std::to_string(fd);
+    if (error || mount(from.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) != 0) return false;
+    close(fd);
+  }
+  return true;
+}
+
+// A run of the program whose /usr/bin/xterm is the stand-in.
+struct StandinRun {
+  std::vector<std::string> args;  // after the program
+  std::string cwd;
+  std::string keys;                // typed into the stand-in's terminal
+  bool read_only_cwd = false;      // the directory mounted read-only
+  int standin_status = 0;          // the stand-in's own exit status
+  // Runs while the program waits, given the program's process and the path
+  // of what the stand-in's terminal shows.
+  std::function<void(pid_t, const std::string&)> during = nullptr;
+
+  // Results.
+  int status = -1;
+  std::vector<std::string> xterm_args;
+  std::string channel;  // the stand-in's TAVORIN_STATUS_FD line
+  std::set<std::string> tmp_after;
+  std::string shown;
+};
+
+class StandinTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (access(kXterm, F_OK) != 0) {
+      if (getenv("CI") != nullptr) FAIL() << "CI must install xterm";
+      GTEST_SKIP() << "no /usr/bin/xterm to mount the stand-in over";
+    }
+  }
+
+  // Runs the program with output into a file and the stand-in for xterm;
+  // false (the test skipped) without a mount namespace. What /tmp holds
+  // after the run is listed by the process that started the program, in the
+  // same namespace, once the program has ended.
+  bool Run(StandinRun* run) {
+    const std::string record = dir_.path() + "/record";
+    const std::string log = dir_.path() + "/shown";
+    const std::string listing = dir_.path() + "/tmp-listing";
+    const std::string tmpdir = dir_.path() + "/tmpdir";
+    fs::create_directories(tmpdir);
+    // Nothing of the last run may be taken for this one's.
+    for (const std::string& file : {record, log, listing}) fs::remove(file);
+    std::vector<std::string> argv = {kProgram};
+    argv.insert(argv.end(), run->args.begin(), run->args.end());
+    std::vector<std::string> env = Environment({{"DISPLAY", ":25"},
+                                                {"LC_ALL", "C"},
+                                                {"SHELL", "/bin/sh"},
+                                                {"TMPDIR", tmpdir},
+                                                {"STANDIN_XTERM_RECORD_FD", "60"},
+                                                {"STANDIN_XTERM_LOG_FD", "61"},
+                                                {"STANDIN_XTERM_KEYS", run->keys},
+                                                {"STANDIN_XTERM_STATUS",
+                                                 std::to_string(run->standin_status)}});
+    const std::vector<std::string> keep = {fs::canonical(dir_.path()).string(),
+                                           fs::canonical(kProgram).parent_path().string()};
+    const std::string cwd = run->cwd;
+    const bool read_only = run->read_only_cwd;
+    auto prepare = [&] {
+      int files[] = {open(record.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600),
+                     open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600),
+                     open(listing.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)};
+      if (files[0] < 0 || files[1] < 0 || files[2] < 0) return false;
+      dup2(files[0], 60);
+      dup2(files[1], 61);
+      bool mounted = in_private_mounts([&] {
+        if (mount(kStandin, kXterm, nullptr, MS_BIND, nullptr) != 0 || !HideTmpBut(keep)) {
+          return false;
+        }
+        return !read_only ||
+               (mount(cwd.c_str(), cwd.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+                mount(nullptr, cwd.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
+                      nullptr) == 0);
+      });
+      if (!mounted || chdir(cwd.c_str()) != 0) return false;
+      // Not even root may write there (124 fails every expected status).
+      if (read_only && access(".", W_OK) == 0) _exit(124);
+      pid_t program = fork();
+      if (program == 0) return true;
+      int status = 0;
+      while (waitpid(program, &status, 0) < 0 && errno == EINTR) {
+      }
+      std::string names;
+      for (const std::string& name : Entries("/tmp")) names += name + "\n";
+      (void)!write(files[2], names.data(), names.size());
+      _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+    };
+    StartedProgram program(argv, env, run->cwd, "/dev/null", dir_.path() + "/out", prepare);
+    if (program.pid() <= 0) return false;
+    if (run->during) run->during(program.pid(), log);
+    run->status = program.Wait();
+    if (run->status == 125) {
+      if (getenv("CI") != nullptr) ADD_FAILURE() << "CI must allow a mount namespace";
+      return false;
+    }
+    std::string recorded = ReadFile(record);
+    size_t end = recorded.rfind('\0');
+    if (end != std::string::npos) {
+      for (size_t at = 0; at <= end;) {
+        size_t nul = recorded.find('\0', at);
+        run->xterm_args.push_back(recorded.substr(at, nul - at));
+        at = nul + 1;
+      }
+      run->channel = recorded.substr(end + 1);
+    }
+    std::string names = ReadFile(listing);
+    for (size_t at = 0; at < names.size();) {
+      size_t nl = names.find('\n', at);
+      run->tmp_after.insert(names.substr(at, nl - at));
+      at = nl + 1;
+    }
+    run->shown = ReadFile(log);
+    return true;
+  }
+
+  // What /tmp holds in the run's namespace before the program runs: the
+  // first parts of the paths kept visible.
+  std::set<std::string> TmpBefore() {
+    std::set<std::string> names;
+    for (const std::string& path : {fs::canonical(dir_.path()).string(),
+                                    fs::canonical(kProgram).parent_path().string()}) {
+      if (path.rfind("/tmp/", 0) == 0) names.insert(path.substr(5, path.find('/', 5) - 5));
+    }
+    return names;
+  }
+
+  TempDir dir_;
+};
+
+// The copy's status reaches the caller through the stand-in, xterm gets the
+// same argument list and command text as ever, and no file is left behind in
+// the caller's directory, $TMPDIR or /tmp, writable or not.
+TEST_F(StandinTest, CallerGetsTheCopysStatusAndNothingIsLeftBehind) {
+  const std::string work = dir_.path() + "/work";
+  fs::create_directories(work);
+  std::vector<Outcome> outcomes = Outcomes(dir_);
+  outcomes.push_back({"keyword first", {"swxterm", "absent.txt", "b"}, "", 1});
+  for (bool read_only : {false, true}) {
+    for (const Outcome& c : outcomes) {
+      SCOPED_TRACE(std::string(c.what) + (read_only ? ", read-only directory" : ""));
+      const std::set<std::string> work_before = Entries(work);
+      StandinRun run;
+      run.args = c.args;
+      run.cwd = work;
+      run.read_only_cwd = read_only;
+      run.keys = c.typed + "\r";
+      run.standin_status = 7;
+      if (!Run(&run)) GTEST_SKIP() << "no mount namespace here: xterm cannot be replaced";
+      EXPECT_EQ(run.status, c.status) << run.shown;
+
+      std::string command = "cd \"" + fs::canonical(work).string() + "\"; \"" + kProgram + "\" ";
+      size_t first = c.args.size() > 0 && c.args[0] == "swxterm" ? 1 : 0;
+      for (size_t i = first; i < c.args.size(); ++i) {
+        command += (i > first ? " " : "") + c.args[i];
+      }
+      if (Plain(fs::canonical(work).string()) && Plain(kProgram)) {
+        EXPECT_EQ(run.xterm_args,
+                  (std::vector<std::string>{kXterm, "-T", "Tavorin", "-bg", "black", "-fg",
+                                            "green4", "-e", command}));
+      }
+      EXPECT_EQ(run.channel.rfind("TAVORIN_STATUS_FD=", 0), 0u) << run.channel;
+      EXPECT_EQ(Entries(work), work_before);
+      EXPECT_TRUE(Entries(dir_.path() + "/tmpdir").empty());
+      EXPECT_EQ(run.tmp_after, TmpBefore());
+    }
+  }
+}
+
+// A copy that a signal ends gives 128 + its number; one killed outright
+// reports nothing, and the caller gets the stand-in's own status.
+TEST_F(StandinTest, CopyEndedBySignalGivesItsNumberAbove128) {
+  struct Case {
+    int signo;
+    int status;
+  } cases[] = {{SIGHUP, 129}, {SIGINT, 130}, {SIGTERM, 143}, {SIGUSR1, 138}, {SIGKILL, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(strsignal(c.signo));
+    StandinRun run;
+    run.cwd = dir_.path();
+    run.standin_status = 7;
+    run.during = [&](pid_t program, const std::string& shown) {
+      ASSERT_TRUE(PollUntil([&] { return ReadFile(shown).find("?: ") != std::string::npos; }))
+          << ReadFile(shown);
+      pid_t copy = 0;
+      for (pid_t below : Descendants(program)) {
+        if (SameFile(ProcPath(below, "exe"), kProgram)) copy = below;  // the deepest
+      }
+      ASSERT_GT(copy, 0);
+      kill(copy, c.signo);
+    };
+    if (!Run(&run)) GTEST_SKIP() << "no mount namespace here: xterm cannot be replaced";
+    EXPECT_EQ(run.status, c.status) << run.shown;
+  }
+}
+
+// --- No display ---------------------------------------------------------------
+
+const char kNoDisplay[] = " : pas d'affichage graphique (DISPLAY) : la sortie reste ici\n";
+
+// Without a display the program runs where it is: the banner, the echo and
+// the verdict (or the failure) go into its redirected output, one line on
+// standard error says why, and the status is the run's own.
+TEST(RelaunchWithoutDisplay, ProgramRunsInPlace) {
+  TempDir dir;
+  const std::string same = dir.Write("un.txt", "un\n");
+  const std::string input = dir.Write("input", "\n");
+  const std::string output = dir.path() + "/out";
+  const std::string errors = dir.path() + "/err";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string tail;  // how the output ends
+  } cases[] = {
+      {{same, same}, 0, "un\nun\n\n1 lignes scann\xe9" "es\nLes deux fichiers sont identiques\n..."},
+      {{dir.path() + "/absent.txt", same}, 1,
+       "\n!!! Une erreur est survenue durant l'ouverture du fichier " + dir.path() +
+           "/absent.txt, en mode r..."},
+  };
+  for (const char* display : {static_cast<const char*>(""), static_cast<const char*>(nullptr)}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::PrintToString(c.args) + (display ? " empty" : " unset"));
+      std::map<std::string, std::string> changes = {{"LC_ALL", "C"}};
+      std::vector<std::string> env = Environment(changes);
+      env.erase(std::remove_if(env.begin(), env.end(),
+                               [](const std::string& v) { return v.rfind("DISPLAY=", 0) == 0; }),
+                env.end());
+      if (display != nullptr) env.push_back(std::string("DISPLAY=") + display);
+      std::vector<std::string> argv = {kProgram};
+      argv.insert(argv.end(), c.args.begin(), c.args.end());
+      StartedProgram program(argv, env, dir.path(), input, output, [&] {
+        int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        return fd >= 0 && dup2(fd, 2) == 2;
+      });
+      ASSERT_GT(program.pid(), 0);
+      EXPECT_EQ(program.Wait(), c.status);
+      EXPECT_EQ(ReadFile(output), Banner("\n") + c.tail);
+      EXPECT_EQ(ReadFile(errors), std::string("tavorin") + kNoDisplay);
+    }
+  }
+}
+
+// Any program calling Titre with its output piped and no display goes on:
+// Titre returns after its banner, and the line names the program.
+TEST(RelaunchWithoutDisplay, TitreReturnsAndTheProgramGoesOn) {
+  int output[2];
+  ASSERT_EQ(pipe(output), 0);
+  ChildResult run = RunChild([&] {
+    dup2(output[1], 1);
+    close(output[0]);
+    close(output[1]);
+    unsetenv("DISPLAY");
+    char path[] = "/opt/outils/monprog";
+    char arg[] = "x";
+    char* argv[] = {path, arg, nullptr};
+    Titre(2, argv, "Mon programme", "Bonjour", "02");
+    printf("suite\n");
+    return 3;
+  });
+  close(output[1]);
+  std::string out;
+  char buffer[512];
+  ssize_t n;
+  while ((n = read(output[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<size_t>(n));
+  close(output[0]);
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.err, std::string("monprog") + kNoDisplay);
+  EXPECT_EQ(out.find("</---"), 0u) << out;
+  EXPECT_NE(out.find("Bonjour"), std::string::npos) << out;
+  EXPECT_EQ(out.substr(out.size() - 6), "suite\n");
+}
+
+// --- The channel in a copy -----------------------------------------------------
+
+// A copy reports its exit status only on the write end of a pipe of its own
+// user's; any other value of the variable is dropped and nothing is written
+// anywhere. The variable is removed and the descriptor closed on exec, so
+// nothing the copy starts in turn takes the channel.
+TEST(StatusChannel, OnlyAPipeHandedDownGetsTheReport) {
+  struct Case {
+    const char* what;
+    // The variable's value from the pipe's ends and an open file.
+    std::function<std::string(int, int, int)> value;
+    bool report;
+  } cases[] = {
+      {"pipe write end", [](int, int w, int) { return std::to_string(w); }, true},
+      {"pipe read end", [](int r, int, int) { return std::to_string(r); }, false},
+      {"regular file", [](int, int, int f) { return std::to_string(f); }, false},
+      {"standard output", [](int, int, int) { return std::string("1"); }, false},
+      {"not a number", [](int, int w, int) { return std::to_string(w) + "x"; }, false},
+      {"signed", [](int, int w, int) { return "+" + std::to_string(w); }, false},
+      {"closed", [](int, int, int) { return std::string("999"); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    TempDir dir;
+    int file = open((dir.path() + "/f").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(file, 0);
+    const std::string value = c.value(ends[0], ends[1], file);
+    ChildResult run = RunChild([&] {
+      setenv("TAVORIN_STATUS_FD", value.c_str(), 1);
+      unsetenv("DISPLAY");
+      char path[] = "/opt/outils/copie";
+      char* argv[] = {path, nullptr};
+      startxterm(1, argv, "Titre", "02");
+      int flags = fcntl(ends[1], F_GETFD);
+      printf("%s %s", getenv("TAVORIN_STATUS_FD") == nullptr ? "removed" : "kept",
+             (flags & FD_CLOEXEC) != 0 ? "closed-on-exec" : "inherited");
+      fflush(stdout);
+      exit(5);
+      return 5;
+    });
+    close(ends[1]);
+    std::string got;
+    char buffer[16];
+    ssize_t n;
+    while ((n = read(ends[0], buffer, sizeof buffer)) > 0) got.append(buffer, static_cast<size_t>(n));
+    close(ends[0]);
+    EXPECT_EQ(run.status, 5);
+    EXPECT_EQ(run.out, c.report ? "removed closed-on-exec" : "removed inherited");
+    int five = 5;
+    EXPECT_EQ(got, c.report ? std::string(reinterpret_cast<char*>(&five), sizeof five) : "");
+    EXPECT_EQ(ReadFile(dir.path() + "/f"), "");
+    close(file);
+  }
 }
 
 }  // namespace
