@@ -232,11 +232,11 @@ TEST(CalcCalcule, GivesTheValueStatusAndColumnOfEachText) {
 
 TEST(CalcCalcule, TakesNullPointers) {
   int column = -1;
-  EXPECT_EQ(CALC_STATUT_VIDE, calc_calcule(nullptr, nullptr, &column));
+  EXPECT_EQ(StatusName(CALC_STATUT_VIDE), StatusName(calc_calcule(nullptr, nullptr, &column)));
   EXPECT_EQ(0, column);
-  EXPECT_EQ(CALC_OK, calc_calcule("1+1", nullptr, nullptr));
+  EXPECT_EQ(StatusName(CALC_OK), StatusName(calc_calcule("1+1", nullptr, nullptr)));
   double value = 0;
-  EXPECT_EQ(CALC_STATUT_DIVISION, calc_calcule("1/0", &value, nullptr));
+  EXPECT_EQ(StatusName(CALC_STATUT_DIVISION), StatusName(calc_calcule("1/0", &value, nullptr)));
 }
 
 // The whole table again in a child whose standard input is closed: nothing

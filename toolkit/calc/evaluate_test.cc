@@ -267,15 +267,12 @@ TEST(CalcEvalue, TakesNullPointersAndLeavesTheTextAlone) {
     int given = calc_evalue(text, &value, nullptr);
     int division = calc_evalue("1/0", nullptr, nullptr);
     int none = calc_evalue(nullptr, nullptr, &column);
-    std::string report = std::to_string(given) + " " + std::to_string(static_cast<double>(value)) +
-                         " " + text + "|" + std::to_string(division) + "|" +
-                         std::to_string(none) + " " + std::to_string(column);
-    return report;
+    return StatusName(given) + " " + ValueText(value) + " " + text + "|" + StatusName(division) +
+           "|" + StatusName(none) + " " + std::to_string(column);
   });
   EXPECT_EQ(0, result.status);
   EXPECT_EQ("", result.out);
-  EXPECT_EQ(std::to_string(CALC_OK) + " 3.000000 3\n4|" + std::to_string(CALC_STATUT_DIVISION) +
-                "|" + std::to_string(CALC_STATUT_VIDE) + " 0",
+  EXPECT_EQ("CALC_OK " + ValueText(3.0f) + " 3\n4|CALC_STATUT_DIVISION|CALC_STATUT_VIDE 0",
             result.report);
 }
 
