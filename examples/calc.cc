@@ -1,16 +1,9 @@
-// A calculator at the terminal: each expression typed is evaluated and its
-// value shown, until a line holding q or Q ends the program, or input ends
-// (a line typed before the end is still evaluated).
-//
-// The keys are those of the evaluator's input profile on a French keyboard:
-// digits (also from the unshifted number row), + - * / ( ) and "." (also
-// from "," ";" "?"); the arrow keys recall earlier lines. Piped lines are
-// read the same way, one entry each.
-//
-// The value is shown with at most 15 significant digits, which every double
-// holds exactly in decimal: 0.1+0.2 shows 0.3. An error shows its message
-// under the line, a caret under the place at fault, and the next line is
-// read at once: nothing waits for a key, so a script goes on.
+// A calculator at the terminal: each line typed (profile 5 of the line
+// editor) or piped is evaluated with calc_calcule and its value shown with at
+// most 15 significant digits, which every double holds exactly (0.1+0.2
+// shows 0.3), until q, Q or the end of input. An error shows its message and
+// a caret under the place at fault, and the next line is read at once, so a
+// script goes on.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>

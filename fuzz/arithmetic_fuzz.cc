@@ -1,20 +1,12 @@
-// Fuzzes calc_calcule with arbitrary texts, against a model and, where the
-// two can be compared, against muparser.
+// Fuzzes calc_calcule against a model written the other way round: tokens
+// first, then a tree by plain recursion (the first syntax fault stops it),
+// then the tree evaluated operands left to right (the first arithmetic fault
+// stops it); numbers by strtod in the C locale, "," made ".". The status,
+// the column and the value's bits must be the model's.
 //
-// The model is written apart from the evaluator and the other way round:
-// the text is first cut into tokens, then parsed by plain recursion into a
-// tree (the first syntax fault from the left stops it), then the tree is
-// evaluated by recursion, operands left to right (the first arithmetic
-// fault stops it). Numbers are read by strtod on a copy of the whole
-// number, "," made ".", in the C locale. The status, the column and, on
-// success, the value bit for bit must be the model's.
-//
-// muparser (when built with it) evaluates the texts made only of digits,
-// ".", + - * / ( ) and spaces. Its reading differs from ours in places
-// (division by zero gives an infinity, its own limits and refusals), so it
-// is asked only whether it agrees on the value when both succeed; a zero
-// of either sign counts as zero there, since muparser may fold a sign
-// differently.
+// muparser, when built with it, checks the value on texts of digits, ".",
+// + - * / ( ) and spaces that both evaluate; its reading differs elsewhere
+// (x/0 is an infinity) and it may fold the sign of a zero differently.
 #include <errno.h>
 #include <locale.h>
 #include <math.h>
@@ -96,18 +88,40 @@ struct Outcome {
   double value;
 };
 
+// A status with no column and no value (CALC_STATUT_VIDE), a fault at the
+// 0-based offset `at`, or a value.
+Outcome status_only(int status) {
+  Outcome outcome;
+  outcome.status = status;
+  outcome.column = 0;
+  outcome.value = 0;
+  return outcome;
+}
+
+Outcome fault_at(int status, size_t at) {
+  Outcome outcome = status_only(status);
+  outcome.column = static_cast<int>(at) + 1;
+  return outcome;
+}
+
+Outcome success(double value) {
+  Outcome outcome = status_only(CALC_OK);
+  outcome.value = value;
+  return outcome;
+}
+
 struct Parser {
   const std::vector<Token>& tokens;
   std::vector<Node> nodes;
   size_t next = 0;
   int open = 0;
   bool failed = false;
-  Outcome fault{CALC_OK, 0, 0};
+  Outcome fault = success(0);
 
   const Token& peek() const { return tokens[next]; }
 
   size_t fail(int status, size_t at) {
-    if (!failed) fault = {status, static_cast<int>(at) + 1, 0};
+    if (!failed) fault = fault_at(status, at);
     failed = true;
     return 0;
   }
@@ -190,10 +204,10 @@ struct Evaluator {
   const std::vector<Node>& nodes;
   locale_t c_locale;
   bool failed = false;
-  Outcome fault{CALC_OK, 0, 0};
+  Outcome fault = success(0);
 
   double fail(int status, size_t at) {
-    if (!failed) fault = {status, static_cast<int>(at) + 1, 0};
+    if (!failed) fault = fault_at(status, at);
     failed = true;
     return 0;
   }
@@ -233,7 +247,7 @@ Outcome model(const std::string& text) {
     --end;
     if (end > 0 && text[end - 1] == '\r') --end;
   }
-  if (text.find_first_not_of(" \t") >= end) return {CALC_STATUT_VIDE, 0, 0};
+  if (text.find_first_not_of(" \t") >= end) return status_only(CALC_STATUT_VIDE);
 
   std::vector<Token> tokens = tokens_of(text, end);
   Parser parser{tokens, {}};
@@ -246,7 +260,7 @@ Outcome model(const std::string& text) {
   Evaluator evaluator{parser.nodes, c_locale};
   double value = evaluator.value(root);
   if (evaluator.failed) return evaluator.fault;
-  return {CALC_OK, 0, value};
+  return success(value);
 }
 
 bool same_bits(double a, double b) { return memcmp(&a, &b, sizeof a) == 0; }

@@ -1,17 +1,10 @@
-// Fuzzes interpret_calc and calc_evalue with arbitrary given texts, against a
-// reference.
-//
-// Standard input is /dev/null, so every pause returns at once; standard
-// output is a memory file, read back after each call. Every text is also
-// evaluated by a small, slow model of the evaluator's reading rules, written
-// from its documented rules alone (calc.h) and sharing no code with the
-// tokeniser or the reduction: a vector of slots, rescanned from scratch at
-// every step. The result must be the model's bit for bit (any NaN matches
-// any NaN), and what is written must be the model's message and the pause
-// mark, or nothing. An empty text would start the line editor, so the typed
-// path is left to the terminal tests. calc_evalue is checked against the
-// same model: the status and column of the model's outcome, the same value
-// on success, and nothing written.
+// Fuzzes interpret_calc and calc_evalue on given texts against a model of
+// the rules listed in toolkit/calc/evaluate.cc, which shares no code with
+// them: a vector of slots rescanned from scratch at every step. The value
+// must match bit for bit (any NaN matches any NaN), what is written must be
+// the model's message and pause mark or nothing, and calc_evalue must give
+// the model's status and column. Standard input is /dev/null, so pauses
+// return at once; the typed path is left to the terminal tests.
 #include <fcntl.h>
 #include <math.h>
 #include <stdarg.h>
@@ -57,8 +50,18 @@ std::string format(const char* pattern, ...) {
 }
 
 // `column` is 1-based, 0 for none.
+Outcome outcome(float value, int status, int column) {
+  Outcome o;
+  o.value = value;
+  o.status = status;
+  o.column = column;
+  return o;
+}
+
 Outcome error(int status, int column, const std::string& message) {
-  return {CALC_ERREUR, message + "...", status, column};
+  Outcome o = outcome(CALC_ERREUR, status, column);
+  o.message = message + "...";
+  return o;
 }
 
 Outcome missing_operand(char op, int column) {
@@ -69,7 +72,7 @@ Outcome missing_operand(char op, int column) {
 
 // A value written with no word: reported as overflow when not finite.
 Outcome value_of(float value) {
-  return {value, "", isfinite(value) ? CALC_OK : CALC_STATUT_DEBORDEMENT, 0};
+  return outcome(value, isfinite(value) ? CALC_OK : CALC_STATUT_DEBORDEMENT, 0);
 }
 
 // A number's value: the longest prefix of digits, one "." and digits, read
@@ -104,7 +107,7 @@ Outcome model(const std::string& text) {
                  format("Erreur: l'expression d%cpasse 254 caract%cres", acute, grave));
   }
   std::string copy = text.substr(0, text.rfind('\n'));
-  if (copy.empty()) return {CALC_VIDE, "", CALC_STATUT_VIDE, 0};
+  if (copy.empty()) return outcome(CALC_VIDE, CALC_STATUT_VIDE, 0);
 
   // Slots in text order, and the column of each slot's character.
   std::vector<Slot> slots;

@@ -11,16 +11,11 @@
 // Spaces and tabs separate tokens; one line end ("\n" or "\r\n") at the very
 // end of the text is ignored.
 //
-// The text is read once, from the left, and evaluated as it is read: each
-// operation is done as soon as its right operand is complete, which is the
-// order a recursive reading of the grammar would do them in. The first
-// syntax fault stops the reading and decides. An arithmetic fault (a zero
-// divisor, a value that is not finite) is only noted, the first one, and
-// the reading goes on, since a syntax fault further right still wins.
-//
-// The nesting of parentheses is kept on an explicit stack of at most
-// kMaxDepth levels inside the call, not on the call stack, so that the depth
-// a text can reach is bounded and known, whatever the thread's stack.
+// One pass from the left, each operation done once its right operand is
+// complete (a recursive descent's order). The first syntax fault stops the
+// pass; the first arithmetic fault is only noted, since a syntax fault
+// further right still wins. Parentheses nest on a fixed stack of kMaxDepth
+// levels, not the call stack, so any thread's stack will do.
 #include <limits.h>
 #include <math.h>
 #include <stddef.h>

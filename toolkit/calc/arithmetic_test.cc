@@ -16,7 +16,9 @@
 #include "gtest/gtest.h"
 #include "testing/child_process.h"
 #include "testing/temp_dir.h"
+#include "testing/value_text.h"
 #include "toolkit/calc/calc.h"
+#include "toolkit/calc/cases_test.h"
 
 namespace {
 
@@ -24,27 +26,10 @@ using tavorin::testing::RunChild;
 using tavorin::testing::RunWithoutInput;
 using tavorin::testing::TempDir;
 
-uint64_t Bits(double value) {
-  uint64_t bits;
-  memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
-const char* StatusName(int status) {
-  switch (status) {
-    case CALC_OK: return "CALC_OK";
-    case CALC_STATUT_VIDE: return "CALC_STATUT_VIDE";
-    case CALC_STATUT_SYMBOLE: return "CALC_STATUT_SYMBOLE";
-    case CALC_STATUT_PARENTHESES: return "CALC_STATUT_PARENTHESES";
-    case CALC_STATUT_ORDRE: return "CALC_STATUT_ORDRE";
-    case CALC_STATUT_OPERANDE: return "CALC_STATUT_OPERANDE";
-    case CALC_STATUT_LONGUEUR: return "CALC_STATUT_LONGUEUR";
-    case CALC_STATUT_DIVISION: return "CALC_STATUT_DIVISION";
-    case CALC_STATUT_DEBORDEMENT: return "CALC_STATUT_DEBORDEMENT";
-    case CALC_STATUT_OPERATEUR: return "CALC_STATUT_OPERATEUR";
-  }
-  return "(unknown status)";
-}
+using tavorin::testing::Bits;
+using tavorin::testing::DoubleOfBits;
+using tavorin::testing::StatusName;
+using tavorin::testing::ValueText;
 
 // A value left untouched shows as this marker (a signalling NaN's bits,
 // which no evaluation gives).
@@ -53,9 +38,9 @@ const uint64_t kUntouched = 0x7ff4a5a5a5a5a5a5;
 // What one call gave, printed readably: the status by name, the column,
 // and the value as decimal text and bits.
 struct Outcome {
-  int status;
-  int column;
-  uint64_t bits;
+  int status = CALC_OK;
+  int column = 0;
+  uint64_t bits = 0;
 
   bool operator==(const Outcome& other) const {
     return status == other.status && column == other.column && bits == other.bits;
@@ -63,12 +48,16 @@ struct Outcome {
 };
 
 void PrintTo(const Outcome& outcome, std::ostream* out) {
-  double value;
-  memcpy(&value, &outcome.bits, sizeof value);
-  char text[128];
-  snprintf(text, sizeof text, "%s, column %d, value %.17g (bits 0x%016" PRIx64 ")",
-           StatusName(outcome.status), outcome.column, value, outcome.bits);
-  *out << text;
+  *out << StatusName(outcome.status) << ", column " << outcome.column << ", value "
+       << ValueText(DoubleOfBits(outcome.bits));
+}
+
+Outcome MakeOutcome(int status, int column, double value) {
+  Outcome outcome;
+  outcome.status = status;
+  outcome.column = column;
+  outcome.bits = Bits(value);
+  return outcome;
 }
 
 Outcome Evaluate(const char* text) {
@@ -76,11 +65,15 @@ Outcome Evaluate(const char* text) {
   memcpy(&value, &kUntouched, sizeof value);
   int column = -1;
   int status = calc_calcule(text, &value, &column);
-  return {status, column, Bits(value)};
+  return MakeOutcome(status, column, value);
 }
 
-Outcome Ok(double value) { return {CALC_OK, 0, Bits(value)}; }
-Outcome Fault(int status, int column) { return {status, column, kUntouched}; }
+Outcome Ok(double value) { return MakeOutcome(CALC_OK, 0, value); }
+Outcome Fault(int status, int column) {
+  Outcome outcome = MakeOutcome(status, column, 0);
+  outcome.bits = kUntouched;  // the value left as it was
+  return outcome;
+}
 
 std::string Repeat(const std::string& piece, size_t times) {
   std::string text;
@@ -239,11 +232,11 @@ TEST(CalcCalcule, GivesTheValueStatusAndColumnOfEachText) {
 
 TEST(CalcCalcule, TakesNullPointers) {
   int column = -1;
-  EXPECT_EQ(CALC_STATUT_VIDE, calc_calcule(nullptr, nullptr, &column));
+  EXPECT_EQ(StatusName(CALC_STATUT_VIDE), StatusName(calc_calcule(nullptr, nullptr, &column)));
   EXPECT_EQ(0, column);
-  EXPECT_EQ(CALC_OK, calc_calcule("1+1", nullptr, nullptr));
+  EXPECT_EQ(StatusName(CALC_OK), StatusName(calc_calcule("1+1", nullptr, nullptr)));
   double value = 0;
-  EXPECT_EQ(CALC_STATUT_DIVISION, calc_calcule("1/0", &value, nullptr));
+  EXPECT_EQ(StatusName(CALC_STATUT_DIVISION), StatusName(calc_calcule("1/0", &value, nullptr)));
 }
 
 // The whole table again in a child whose standard input is closed: nothing

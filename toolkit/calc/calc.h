@@ -1,10 +1,23 @@
-// The expression evaluator: arithmetic on decimal numbers with + - * / and
-// parentheses, computed in IEEE single precision.
-//
-// interpret_calc evaluates `text`, cut at its last line end. When `text` is
-// empty the user types the expression instead, through
-// nomajloc_interpret_calc (toolkit/editor/editor.h) into chfunc; a typed line
-// holding q or Q ends the process there with status 0.
+// The expression evaluator, and the one place its behaviour is written down:
+// interpret_calc and calc_evalue, arithmetic on decimal numbers in single
+// precision with the historic reading rules; calc_calcule, ordinary
+// arithmetic in double precision; calc_message, each status's text.
+#ifndef TAVORIN_TOOLKIT_CALC_CALC_H_
+#define TAVORIN_TOOLKIT_CALC_CALC_H_
+
+// The reserved results, typed: an enum holds integers only, and a static
+// const float means the same in C and C++.
+static const float CALC_ERREUR = 12345678.0f;
+static const float CALC_VIDE = 1111111.0f;
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Evaluates + - * / and parentheses in `text`, cut at its last line end.
+// When `text` is empty the user types the expression instead, through
+// nomajloc_interpret_calc (toolkit/editor/editor.h) into chfunc; a typed
+// line holding q or Q ends the process there with status 0.
 //
 // Reserved results (exact single-precision values; a genuine result equal to
 // one of them cannot be told apart):
@@ -39,25 +52,6 @@
 // and an invalid operation a NaN, without a message.
 //
 // Not reentrant: the typed path writes chfunc and the input history.
-//
-// calc_evalue is the same evaluator for a text the program did not type (a
-// formula from a file, a cell): it reports instead of writing, pausing or
-// reading the keyboard, and every value is a value.
-//
-// calc_calcule is ordinary arithmetic in double precision, with the place
-// and the reason of every error; calc_message gives each status a text.
-#ifndef TAVORIN_TOOLKIT_CALC_CALC_H_
-#define TAVORIN_TOOLKIT_CALC_CALC_H_
-
-// The reserved results, typed: an enum holds integers only, and a static
-// const float means the same in C and C++.
-static const float CALC_ERREUR = 12345678.0f;
-static const float CALC_VIDE = 1111111.0f;
-
-#ifdef __cplusplus
-extern "C" {
-#endif
-
 float interpret_calc(const char* text);
 
 // What calc_evalue and calc_calcule report. The comments give calc_evalue's
@@ -78,7 +72,8 @@ enum {
                             // a number or "(" came
 };
 
-// Evaluates `text` with the reading rules and arithmetic of interpret_calc,
+// For a text the program did not type (a formula from a file, a cell):
+// evaluates `text` with the reading rules and arithmetic of interpret_calc,
 // giving the same value bit for bit, and returns one of the statuses above.
 // It never writes, pauses, reads the keyboard or ends the process, and uses
 // neither chfunc nor the history. The text is cut at its last line end as
@@ -138,7 +133,10 @@ int calc_evalue(const char* text, float* value, int* column);
 // order, decide (1/0+x is a symbol, 1/0+1/0 a division at 2). Any length is
 // accepted. It never writes, pauses, reads or ends the process, allocates
 // nothing and keeps no state: safe from several threads at once. It uses
-// about 48 KiB of stack for the parentheses.
+// about 48 KiB of stack for the parentheses. Example:
+//   double v; int col;
+//   calc_calcule("12,5*3 + 4", &v, &col)  gives CALC_OK, v 41.5;
+//   calc_calcule("2*(3+)", &v, &col)      gives CALC_STATUT_OPERANDE, col 6.
 int calc_calcule(const char* texte, double* valeur, int* colonne);
 
 // A short French text (Latin-1, no line end, to be written through the

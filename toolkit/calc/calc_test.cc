@@ -14,18 +14,20 @@
 #include "testing/locale.h"
 #include "testing/memory_file.h"
 #include "testing/pty_session.h"
+#include "testing/value_text.h"
 #include "toolkit/calc/calc.h"
+#include "toolkit/calc/cases_test.h"
 
 namespace {
 
-uint32_t Bits(float value) {
-  uint32_t bits;
-  memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
+using tavorin::testing::Bits;
+using tavorin::testing::HistoricCase;
+using tavorin::testing::kDivision;
+using tavorin::testing::Symbol;
+using tavorin::testing::ValueText;
 
 struct Evaluation {
-  uint32_t bits = 0;
+  float value = 0;  // what interpret_calc returned
   std::string written;
   bool returned = false;
 };
@@ -46,199 +48,33 @@ Evaluation Evaluate(const std::string& text, bool utf8 = false) {
   std::string value = tavorin::testing::ReadAll(value_file);
   close(value_file);
   result.returned = value.size() == sizeof(float);
-  float returned = 0;
-  if (result.returned) memcpy(&returned, value.data(), sizeof returned);
-  result.bits = Bits(returned);
+  if (result.returned) memcpy(&result.value, value.data(), sizeof result.value);
   result.written = run.out;
   return result;
 }
 
-// What an error writes: its message, then the pause mark.
-std::string Symbol(char c) {
-  return std::string("Erreur: le symbole ") + c + " n'est pas reconnu...";
-}
-std::string Parentheses(int opened, int closed) {
-  return "Erreur: " + std::to_string(opened) + " parenth\xe8ses ouvertes, " +
-         std::to_string(closed) + " parenth\xe8ses fermees...";
-}
-const char kDivision[] = "Erreur: Division par 0 !!!\n...";
-std::string Operand(char op) {
-  return std::string("Erreur: l'op\xe9rateur ") + op + " n'a pas d'op\xe9rande...";
-}
-const char kOrder[] = "Erreur: parenth\xe8ses dans le mauvais ordre...";
-const char kTooLong[] = "Erreur: l'expression d\xe9passe 254 caract\xe8res...";
-
-struct Case {
-  std::string expression;
-  float expected;  // compared bit for bit
-  std::string written;
-};
-
-void ExpectCases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    Evaluation e = Evaluate(c.expression);
-    ASSERT_TRUE(e.returned) << c.expression;
-    EXPECT_EQ(Bits(c.expected), e.bits)
-        << "expression: " << c.expression << " expected " << c.expected;
-    EXPECT_EQ(c.written, e.written) << "expression: " << c.expression;
+void ExpectCases(const std::vector<HistoricCase>& cases) {
+  for (const HistoricCase& c : cases) {
+    SCOPED_TRACE("expression: \"" + c.text.substr(0, 60) + "\"");
+    Evaluation e = Evaluate(c.text);
+    ASSERT_TRUE(e.returned);
+    EXPECT_EQ(ValueText(c.value), ValueText(e.value));
+    EXPECT_EQ(c.written, e.written);
   }
 }
 
-// The reading rules, the arithmetic and the three messages, row by row;
-// including the surprising rows that stored habits rely on ((2)-3 is 0,
-// -(2+3) is 1, --3 is -3, 2(3) is 0).
-TEST(InterpretCalc, EdgeCaseTable) {
-  const std::string big = "1" + std::string(40, '0');
-  const std::string sum_of_ones = [] {
-    std::string text = "-1";
-    for (int i = 0; i < 24; ++i) text += "+1";
-    return text;
-  }();
-  volatile float infinity = INFINITY;
-  const float nan = infinity - infinity;  // this machine's NaN from inf - inf
-  ExpectCases({
-      {"1+2*3", 7, ""},
-      {"2*3+4*5", 26, ""},
-      {"7-2-1", 4, ""},
-      {"8/4/2", 1, ""},
-      {"2*3/4", 1.5f, ""},
-      {"1-2+3", 2, ""},
-      {"(1+2)*3", 9, ""},
-      {"2*(3+4)*5", 70, ""},
-      {"((2+3)*4)", 20, ""},
-      {"(1+2)*(3+4)", 21, ""},
-      {"2*(1)+(3)*4", 14, ""},
-      {"(8)/(4)/(2)", 1, ""},
-      {"10/(4-2)/5", 1, ""},
-      {"(10)+4/3-(2)+((5))", 14.33333301544189453125f, ""},
-      {"-3+2", -1, ""},
-      {"2*-3", -6, ""},
-      {"-2*-2", 4, ""},
-      {"2--3", 5, ""},
-      {"1-(-2)", 3, ""},
-      {"5-(3)", 2, ""},
-      {"--3", -3, ""},
-      {"2---3", 5, ""},
-      {"-(2+3)", 1, ""},
-      {"-(2-3)", -5, ""},
-      {"-(2*3)", -6, ""},
-      {"-(-3)", -3, ""},
-      {"-0", -0.0f, ""},
-      {"0*-1", 0.0f, ""},
-      {"-", 0, ""},
-      {"(2)-3", 0, ""},
-      {"(1+2)-(3+4)", 0, ""},
-      {"2*(3+4)-1", 0, ""},
-      {"2*(3+4)+-1", 13, ""},
-      {"(2)+-3", -1, ""},
-      {"(2)*-3", -6, ""},
-      {"(2)-3+1", 0, ""},
-      {"2(3)", 0, ""},
-      {"(2)(3)", 0, ""},
-      {"(1)(2)(3)", 3, ""},
-      {"2(3)*4", 0, ""},
-      {"2()", 2, ""},
-      {"()", 0, ""},
-      {"((4)-2.5)", 0, ""},
-      {"1.2.3", 1.2000000476837158203125f, ""},
-      {"7.", 7, ""},
-      {"0.1+0.2", 0.300000011920928955078125f, ""},
-      {"1/3", 0.3333333432674407958984375f, ""},
-      {"16777216+1", 16777216, ""},
-      {"123456789", 123456792, ""},
-      {"1111111", CALC_VIDE, ""},
-      {big, INFINITY, ""},
-      {big + "-" + big, nan, ""},
-      {"\n", CALC_VIDE, ""},
-      {"\n5", CALC_VIDE, ""},
-      {"3\n4", 3, ""},
-      {"3\n4\n", CALC_ERREUR, Symbol('\n')},
-      {"1 + 2", CALC_ERREUR, Symbol(' ')},
-      {".5", CALC_ERREUR, Symbol('.')},
-      {"2e3", CALC_ERREUR, Symbol('e')},
-      {"1/0+x", CALC_ERREUR, Symbol('x')},
-      {"(1+2", CALC_ERREUR, Parentheses(1, 0)},
-      {"1+2))", CALC_ERREUR, Parentheses(0, 2)},
-      {"(1/0", CALC_ERREUR, Parentheses(1, 0)},
-      {"1/0", CALC_ERREUR, kDivision},
-      {"1/(2-2)", CALC_ERREUR, kDivision},
-      {"1/-0", CALC_ERREUR, kDivision},
-      {"0/5", 0, ""},
-      {sum_of_ones, 23, ""},
-  });
-}
-
-struct BadCase {
-  std::string expression;
-  std::string written;
-};
+// The reading rules, the arithmetic and the messages, row by row (the
+// table is shared with calc_evalue's tests).
+TEST(InterpretCalc, EdgeCaseTable) { ExpectCases(tavorin::testing::EdgeCases()); }
 
 // Expressions that have no sound value: each writes its message and the
 // pause mark, and gives the error result.
-TEST(InterpretCalc, RefusesWhatHasNoValue) {
-  const std::vector<BadCase> cases = {
-      // A byte from 128 up is written as the byte itself.
-      {"1+\xe9", Symbol('\xe9')},
-      // An operator with nothing on one side, named in the message.
-      {"+1", Operand('+')},
-      {"*2", Operand('*')},
-      {"/2", Operand('/')},
-      {"1+", Operand('+')},
-      {"1-", Operand('-')},
-      {"2*", Operand('*')},
-      {"2/", Operand('/')},
-      {"1++2", Operand('+')},
-      {"1**2", Operand('*')},
-      {"1*/2", Operand('/')},
-      {"(+1)", Operand('+')},
-      {"(1*)", Operand('*')},
-      {"1+(2*)", Operand('*')},
-      {"(*)", Operand('*')},
-      {"()*2", Operand('*')},
-      {"2*()", Operand('*')},
-      {"2+()", Operand('+')},
-      {"1-()", Operand('-')},
-      // Products come first: the division fails before the stray "+".
-      {"1/0+", kDivision},
-      // Equal counts, but a ")" closes before any "(" opened.
-      {")(", kOrder},
-      {"1)+(2", kOrder},
-      {")1(", kOrder},
-      {"(1))+((2)", kOrder},
-      {"(1/0))+(", kOrder},  // checked before anything is evaluated
-      // Unequal counts are reported as such, whatever the order.
-      {"))(", Parentheses(1, 2)},
-      // Longer than a line, its line end included.
-      {std::string(255, '1'), kTooLong},
-      {std::string(254, '1') + "\n", kTooLong},
-      {"1+" + std::string(300, '1'), kTooLong},
-  };
-  for (const BadCase& c : cases) {
-    Evaluation e = Evaluate(c.expression);
-    ASSERT_TRUE(e.returned) << c.expression;
-    EXPECT_EQ(Bits(CALC_ERREUR), e.bits) << "expression: " << c.expression;
-    EXPECT_EQ(c.written, e.written) << "expression: " << c.expression;
-  }
-}
+TEST(InterpretCalc, RefusesWhatHasNoValue) { ExpectCases(tavorin::testing::RefusedCases()); }
 
 // A whole line is evaluated, however many slots it needs.
 TEST(InterpretCalc, EvaluatesExpressionsUpToALine) {
-  std::string sum = "-1";  // 254 characters, 254 slots: -1 and 126 ones
-  while (sum.size() < 254) sum += "+1";
-  std::string nested = std::string(126, '(') + "7" + std::string(126, ')');
-  std::string product = "1";  // 1*(2*1)*(2*1)..., 42 groups, 253 characters
-  for (int i = 0; i < 42; ++i) product += "*(2*1)";
-  ASSERT_EQ(254u, sum.size());
-  ExpectCases({
-      {sum, 125, ""},
-      {nested, 7, ""},
-      {"-" + nested.substr(1), CALC_ERREUR, Parentheses(125, 126)},
-      {product, ldexpf(1, 42), ""},
-      {std::string(254, '9'), INFINITY, ""},
-      {std::string(253, '0') + "5", 5, ""},
-      {"0." + std::string(251, '0') + "1", 0, ""},
-      {std::string(252, '0') + "5\n", 5, ""},
-  });
+  ASSERT_EQ(254u, tavorin::testing::LineCases()[0].text.size());
+  ExpectCases(tavorin::testing::LineCases());
 }
 
 // The given text is read, never written to.
@@ -347,7 +183,8 @@ TEST(InterpretCalc, MessagesOnAUtf8Terminal) {
   for (const Row& row : rows) {
     Evaluation e = Evaluate(row.expression, true);
     ASSERT_TRUE(e.returned) << row.expression;
-    EXPECT_EQ(Bits(CALC_ERREUR), e.bits) << row.expression;
+    EXPECT_EQ(ValueText(CALC_ERREUR), ValueText(e.value))
+        << row.expression;
     EXPECT_EQ(row.written, e.written) << row.expression;
   }
 }

@@ -1,5 +1,32 @@
-// The evaluation of one text, from its length to its result, without input
-// or output; and calc_evalue, which reports it as a status and a column.
+// The historic evaluator (interpret_calc, calc_evalue) from text to
+// result, and calc_evalue. Its rules, each heading the step that applies it;
+// the text becomes a row of slots that the steps rewrite in place:
+//
+//   line     a given text longer than 254 characters, its line end counted,
+//            is refused; it is cut at its last line end; nothing left is
+//            empty.                                             (evaluate)
+//   symbol   digits, "." in a number, ( ) * / + -: the first other
+//            character is refused.                              (tokenise)
+//   number   a digit starts the longest run of digits and "."; its value is
+//            the run's leading digits ["." digits], rounded to a float.
+//   minus    "-" right after a number subtracts; anywhere else it negates
+//            the next number read, wherever it stands (signs do not cancel).
+//   pairs    as many "(" as ")", then no ")" before the "(" it closes.
+//                                                      (check_parentheses)
+//   group    the group closed by the leftmost ")" with the nearest "(" before
+//            it first, then the next, the whole row last.        (reduce)
+//   product  in a group, each * and / in text order takes the nearest value
+//            on each side within it; a side with none, or a zero divisor
+//            (either sign), is a fault at that operator.      (products)
+//   sum      then the two leftmost values meet the leftmost + or -, wherever
+//            it stands; two values with none left are dropped; a + or - left
+//            over lacks an operand.                               (sums)
+//   result   the first non-zero value left (a NaN counts), else the last
+//            slot's.                                       (take_result)
+//
+// The first fault met decides, in the order line, symbol, pairs, groups.
+// Arithmetic is single precision: an overflow gives an infinity and an
+// invalid operation a NaN, with no fault (calc_evalue reports them).
 #include <math.h>
 #include <string.h>
 
@@ -10,8 +37,8 @@
 namespace tavorin {
 namespace calc {
 
-/* The working copy is one line: a longer text is refused whole. A given
-   text loses its last line end and what follows it, so "3\n4" is 3. */
+/* line, then the other rules in order. A longer text is refused whole, so
+   that no part of an expression is lost; "3\n4" is 3. */
 Evaluation evaluate(const char* text, bool cut_at_line_end) {
   Evaluation e;
   if (strnlen(text, kMaxChars + 1) > kMaxChars) {

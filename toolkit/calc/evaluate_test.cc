@@ -11,7 +11,9 @@
 #include "testing/child_process.h"
 #include "testing/memory_file.h"
 #include "testing/temp_dir.h"
+#include "testing/value_text.h"
 #include "toolkit/calc/calc.h"
+#include "toolkit/calc/cases_test.h"
 
 namespace {
 
@@ -20,11 +22,11 @@ using tavorin::testing::RunChild;
 using tavorin::testing::RunWithoutInput;
 using tavorin::testing::TakeAll;
 
-uint32_t Bits(float value) {
-  uint32_t bits;
-  memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
+using tavorin::testing::Bits;
+using tavorin::testing::FloatOfBits;
+using tavorin::testing::HistoricCase;
+using tavorin::testing::StatusName;
+using tavorin::testing::ValueText;
 
 // What one call of calc_evalue gave. The value starts as a marker that no
 // evaluation gives, so that a value left untouched shows.
@@ -135,30 +137,32 @@ const char* MessageOf(int status) {
 // as an overflow; and, when it wrote a message, the error of that message
 // with the value left untouched.
 void ExpectAgree(const std::string& text, const Reported& r, const Interpreted& i) {
-  SCOPED_TRACE("text \"" + text + "\"");
+  SCOPED_TRACE("text \"" + text.substr(0, 60) + "\"");
+  const std::string untouched = ValueText(FloatOfBits(kUntouched));
+  const std::string value = ValueText(FloatOfBits(r.bits));
+  const std::string interpreted = ValueText(FloatOfBits(i.bits));
   if (i.written.empty()) {
-    float value;
-    memcpy(&value, &i.bits, sizeof value);
     if (r.status == CALC_STATUT_VIDE) {
-      EXPECT_EQ(Bits(CALC_VIDE), i.bits);
-      EXPECT_EQ(kUntouched, r.bits);
-    } else if (!isfinite(value)) {
-      EXPECT_EQ(CALC_STATUT_DEBORDEMENT, r.status);
-      EXPECT_EQ(kUntouched, r.bits);
+      EXPECT_EQ(ValueText(CALC_VIDE), interpreted);
+      EXPECT_EQ(untouched, value);
+    } else if (!isfinite(FloatOfBits(i.bits))) {
+      EXPECT_EQ(StatusName(CALC_STATUT_DEBORDEMENT), StatusName(r.status));
+      EXPECT_EQ(untouched, value);
     } else {
-      EXPECT_EQ(CALC_OK, r.status);
-      EXPECT_EQ(i.bits, r.bits);
+      EXPECT_EQ(StatusName(CALC_OK), StatusName(r.status));
+      EXPECT_EQ(interpreted, value);
     }
     EXPECT_EQ(0, r.column);
     return;
   }
-  EXPECT_EQ(Bits(CALC_ERREUR), i.bits);
-  EXPECT_EQ(kUntouched, r.bits) << "the value was changed on an error";
+  EXPECT_EQ(ValueText(CALC_ERREUR), interpreted);
+  EXPECT_EQ(untouched, value) << "the value was changed on an error";
   std::string words = MessageOf(r.status);
   if (r.status == CALC_STATUT_PARENTHESES) {
     EXPECT_NE(std::string::npos, i.written.find(" parenth\xe8ses ouvertes, ")) << i.written;
   } else {
-    EXPECT_EQ(0u, i.written.rfind(words, 0)) << "status " << r.status << ", wrote " << i.written;
+    EXPECT_EQ(0u, i.written.rfind(words, 0))
+        << StatusName(r.status) << ", wrote " << i.written;
   }
 }
 
@@ -170,142 +174,52 @@ void ExpectAllAgree(const std::vector<std::string>& texts) {
   for (size_t k = 0; k < texts.size(); ++k) ExpectAgree(texts[k], reported[k], interpreted[k]);
 }
 
+// A row of calc_evalue's own: its status and column.
 struct Row {
   std::string text;
-  int status;
-  int column;
+  int status = CALC_OK;
+  int column = 0;
 };
 
-// Each status with the column of the character at fault, on the
-// evaluator's own cases and the expressions it refuses; every row also
-// agrees with interpret_calc (value, or the message of the same error).
+Row Reports(const std::string& text, int status, int column) {
+  Row row;
+  row.text = text;
+  row.status = status;
+  row.column = column;
+  return row;
+}
+
+// Each status with the column of the character at fault, on the cases it
+// shares with interpret_calc and on its own; every row also agrees with
+// interpret_calc (value, or the message of the same error).
 TEST(CalcEvalue, StatusAndColumnAgreeWithInterpretCalc) {
   const std::string big = "1" + std::string(40, '0');
-  std::string sum_of_ones = "-1";
-  for (int i = 0; i < 24; ++i) sum_of_ones += "+1";
-  const std::vector<Row> rows = {
-      // Values, whatever they are.
-      {"1+2*3", CALC_OK, 0},
-      {"2*3+4*5", CALC_OK, 0},
-      {"7-2-1", CALC_OK, 0},
-      {"8/4/2", CALC_OK, 0},
-      {"2*3/4", CALC_OK, 0},
-      {"1-2+3", CALC_OK, 0},
-      {"(1+2)*3", CALC_OK, 0},
-      {"2*(3+4)*5", CALC_OK, 0},
-      {"((2+3)*4)", CALC_OK, 0},
-      {"(1+2)*(3+4)", CALC_OK, 0},
-      {"2*(1)+(3)*4", CALC_OK, 0},
-      {"(8)/(4)/(2)", CALC_OK, 0},
-      {"10/(4-2)/5", CALC_OK, 0},
-      {"(10)+4/3-(2)+((5))", CALC_OK, 0},
-      {"-3+2", CALC_OK, 0},
-      {"2*-3", CALC_OK, 0},
-      {"-2*-2", CALC_OK, 0},
-      {"2--3", CALC_OK, 0},
-      {"1-(-2)", CALC_OK, 0},
-      {"5-(3)", CALC_OK, 0},
-      {"--3", CALC_OK, 0},
-      {"2---3", CALC_OK, 0},
-      {"-(2+3)", CALC_OK, 0},
-      {"-(2-3)", CALC_OK, 0},
-      {"-(2*3)", CALC_OK, 0},
-      {"-(-3)", CALC_OK, 0},
-      {"-0", CALC_OK, 0},
-      {"0*-1", CALC_OK, 0},
-      {"-", CALC_OK, 0},
-      {"(2)-3", CALC_OK, 0},
-      {"(1+2)-(3+4)", CALC_OK, 0},
-      {"2*(3+4)-1", CALC_OK, 0},
-      {"2*(3+4)+-1", CALC_OK, 0},
-      {"(2)+-3", CALC_OK, 0},
-      {"(2)*-3", CALC_OK, 0},
-      {"(2)-3+1", CALC_OK, 0},
-      {"2(3)", CALC_OK, 0},
-      {"(2)(3)", CALC_OK, 0},
-      {"(1)(2)(3)", CALC_OK, 0},
-      {"2(3)*4", CALC_OK, 0},
-      {"2()", CALC_OK, 0},
-      {"()", CALC_OK, 0},
-      {"((4)-2.5)", CALC_OK, 0},
-      {"1.2.3", CALC_OK, 0},
-      {"7.", CALC_OK, 0},
-      {"0.1+0.2", CALC_OK, 0},
-      {"1/3", CALC_OK, 0},
-      {"16777216+1", CALC_OK, 0},
-      {"123456789", CALC_OK, 0},
-      {"0/5", CALC_OK, 0},
-      {"3\n4", CALC_OK, 0},
-      {sum_of_ones, CALC_OK, 0},
-      {std::string(253, '0') + "5", CALC_OK, 0},
+  std::vector<Row> rows = {
       // The values interpret_calc reserves are values here.
-      {"1111111", CALC_OK, 0},
-      {"12345678", CALC_OK, 0},
-      {"12345677+1", CALC_OK, 0},
-      // Overflow and invalid operations.
-      {big, CALC_STATUT_DEBORDEMENT, 0},
-      {big + "-" + big, CALC_STATUT_DEBORDEMENT, 0},
-      {"0*" + big, CALC_STATUT_DEBORDEMENT, 0},
-      {std::string(254, '9'), CALC_STATUT_DEBORDEMENT, 0},
-      // An overflow on the way that ends in a finite value is a value.
-      {"1/" + big, CALC_OK, 0},
+      Reports("12345678", CALC_OK, 0),
+      Reports("12345677+1", CALC_OK, 0),
+      // Overflow and invalid operations; one on the way that ends in a finite
+      // value is a value.
+      Reports("0*" + big, CALC_STATUT_DEBORDEMENT, 0),
+      Reports("1/" + big, CALC_OK, 0),
       // Nothing to evaluate: nothing is typed.
-      {"", CALC_STATUT_VIDE, 0},
-      {"\n", CALC_STATUT_VIDE, 0},
-      {"\n5", CALC_STATUT_VIDE, 0},
-      // Unrecognised characters, at their column.
-      {"3\n4\n", CALC_STATUT_SYMBOLE, 2},
-      {"1 + 2", CALC_STATUT_SYMBOLE, 2},
-      {".5", CALC_STATUT_SYMBOLE, 1},
-      {"2e3", CALC_STATUT_SYMBOLE, 2},
-      {"1/0+x", CALC_STATUT_SYMBOLE, 5},
-      {"1+\xe9", CALC_STATUT_SYMBOLE, 3},
-      {"x\n", CALC_STATUT_SYMBOLE, 1},
-      {std::string(253, '1') + "x", CALC_STATUT_SYMBOLE, 254},
-      // Counts that differ have no single place.
-      {"(1+2", CALC_STATUT_PARENTHESES, 0},
-      {"1+2))", CALC_STATUT_PARENTHESES, 0},
-      {"(1/0", CALC_STATUT_PARENTHESES, 0},
-      {"))(", CALC_STATUT_PARENTHESES, 0},
-      // The first ")" that closes nothing.
-      {")(", CALC_STATUT_ORDRE, 1},
-      {"1)+(2", CALC_STATUT_ORDRE, 2},
-      {")1(", CALC_STATUT_ORDRE, 1},
-      {"(1))+((2)", CALC_STATUT_ORDRE, 4},
-      {"(1/0))+(", CALC_STATUT_ORDRE, 6},
-      // The operator that lacks an operand.
-      {"+1", CALC_STATUT_OPERANDE, 1},
-      {"*2", CALC_STATUT_OPERANDE, 1},
-      {"/2", CALC_STATUT_OPERANDE, 1},
-      {"1+", CALC_STATUT_OPERANDE, 2},
-      {"1-", CALC_STATUT_OPERANDE, 2},
-      {"2*", CALC_STATUT_OPERANDE, 2},
-      {"2/", CALC_STATUT_OPERANDE, 2},
-      {"1++2", CALC_STATUT_OPERANDE, 3},
-      {"1**2", CALC_STATUT_OPERANDE, 3},
-      {"1*/2", CALC_STATUT_OPERANDE, 3},
-      {"(+1)", CALC_STATUT_OPERANDE, 2},
-      {"(1*)", CALC_STATUT_OPERANDE, 3},
-      {"1+(2*)", CALC_STATUT_OPERANDE, 5},
-      {"2*(3+)", CALC_STATUT_OPERANDE, 5},
-      {"(*)", CALC_STATUT_OPERANDE, 2},
-      {"()*2", CALC_STATUT_OPERANDE, 3},
-      {"2*()", CALC_STATUT_OPERANDE, 2},
-      {"2+()", CALC_STATUT_OPERANDE, 2},
-      {"1-()", CALC_STATUT_OPERANDE, 2},
+      Reports("", CALC_STATUT_VIDE, 0),
+      // Unrecognised characters, at their column; the operator that lacks an
+      // operand.
+      Reports("x\n", CALC_STATUT_SYMBOLE, 1),
+      Reports(std::string(253, '1') + "x", CALC_STATUT_SYMBOLE, 254),
+      Reports("2*(3+)", CALC_STATUT_OPERANDE, 5),
       // The "/" whose divisor is zero, the first one reached.
-      {"1/0", CALC_STATUT_DIVISION, 2},
-      {"1/(2-2)", CALC_STATUT_DIVISION, 2},
-      {"1/-0", CALC_STATUT_DIVISION, 2},
-      {"1/0+", CALC_STATUT_DIVISION, 2},
-      {"1/0\n", CALC_STATUT_DIVISION, 2},
-      {"(1+1)*(2/0)", CALC_STATUT_DIVISION, 9},
-      {"4/2/0/0", CALC_STATUT_DIVISION, 4},
-      // Longer than a line, its line end included.
-      {std::string(255, '1'), CALC_STATUT_LONGUEUR, 0},
-      {std::string(254, '1') + "\n", CALC_STATUT_LONGUEUR, 0},
-      {"1+" + std::string(300, '1'), CALC_STATUT_LONGUEUR, 0},
+      Reports("1/0\n", CALC_STATUT_DIVISION, 2),
+      Reports("(1+1)*(2/0)", CALC_STATUT_DIVISION, 9),
+      Reports("4/2/0/0", CALC_STATUT_DIVISION, 4),
   };
+  std::vector<HistoricCase> shared;
+  for (const auto* table : {&tavorin::testing::EdgeCases(), &tavorin::testing::RefusedCases(),
+                            &tavorin::testing::LineCases()}) {
+    shared.insert(shared.end(), table->begin(), table->end());
+  }
+  for (const HistoricCase& c : shared) rows.push_back(Reports(c.text, c.status, c.column));
   std::vector<std::string> texts;
   for (const Row& row : rows) texts.push_back(row.text);
   std::vector<Reported> reported = Report(texts);
@@ -314,8 +228,14 @@ TEST(CalcEvalue, StatusAndColumnAgreeWithInterpretCalc) {
   ASSERT_EQ(rows.size(), interpreted.size());
   for (size_t k = 0; k < rows.size(); ++k) {
     const Row& row = rows[k];
-    EXPECT_EQ(row.status, reported[k].status) << "text \"" << row.text << "\"";
-    EXPECT_EQ(row.column, reported[k].column) << "text \"" << row.text << "\"";
+    SCOPED_TRACE("text \"" + row.text.substr(0, 60) + "\"");
+    EXPECT_EQ(StatusName(row.status), StatusName(reported[k].status));
+    EXPECT_EQ(row.column, reported[k].column);
+    // The shared tables give the value too.
+    size_t own = rows.size() - shared.size();
+    if (k >= own && row.status == CALC_OK) {
+      EXPECT_EQ(ValueText(shared[k - own].value), ValueText(FloatOfBits(reported[k].bits)));
+    }
     // interpret_calc("") would wait for a typed line.
     if (!row.text.empty()) ExpectAgree(row.text, reported[k], interpreted[k]);
   }
@@ -347,15 +267,12 @@ TEST(CalcEvalue, TakesNullPointersAndLeavesTheTextAlone) {
     int given = calc_evalue(text, &value, nullptr);
     int division = calc_evalue("1/0", nullptr, nullptr);
     int none = calc_evalue(nullptr, nullptr, &column);
-    std::string report = std::to_string(given) + " " + std::to_string(static_cast<double>(value)) +
-                         " " + text + "|" + std::to_string(division) + "|" +
-                         std::to_string(none) + " " + std::to_string(column);
-    return report;
+    return StatusName(given) + " " + ValueText(value) + " " + text + "|" + StatusName(division) +
+           "|" + StatusName(none) + " " + std::to_string(column);
   });
   EXPECT_EQ(0, result.status);
   EXPECT_EQ("", result.out);
-  EXPECT_EQ(std::to_string(CALC_OK) + " 3.000000 3\n4|" + std::to_string(CALC_STATUT_DIVISION) +
-                "|" + std::to_string(CALC_STATUT_VIDE) + " 0",
+  EXPECT_EQ("CALC_OK " + ValueText(3.0f) + " 3\n4|CALC_STATUT_DIVISION|CALC_STATUT_VIDE 0",
             result.report);
 }
 

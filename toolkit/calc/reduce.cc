@@ -1,7 +1,6 @@
-// The reduction passes: each pass takes one range (the innermost group, or
-// at last the whole table), evaluates its products and quotients, then its
-// sums and differences. A result takes the slot of its operator; operand
-// slots die.
+// The parentheses' check and the reduction passes (the rules pairs, group,
+// product, sum and result, listed in evaluate.cc). A result takes the slot
+// of its operator; operand slots die.
 #include "toolkit/calc/calc_internal.h"
 
 namespace tavorin {
@@ -39,8 +38,7 @@ void remove_entry(int* list, int* count, int index) {
   --*count;
 }
 
-// Products and quotients of the range, in text order. Each takes the nearest
-// live slot on either side within the range.
+// product, in the range (left, right).
 Fault products(Table* table, int left, int right, Place* place) {
   for (int i = 0; i < table->op_count; ++i) {
     int at = table->ops[i];
@@ -68,10 +66,7 @@ Fault products(Table* table, int left, int right, Place* place) {
   return kNoFault;
 }
 
-// Sums and differences of the range: the two leftmost live values meet the
-// leftmost "+" or "-", wherever it stands. Two values with no such slot left
-// are both dropped. A "+" or "-" still there once fewer than two values
-// remain has nothing to work on.
+// sum, in the range (left, right).
 Fault sums(Table* table, int left, int right, Place* place) {
   for (;;) {
     int a = nearest_live(*table, left + 1, right, +1);
@@ -96,8 +91,9 @@ Fault sums(Table* table, int left, int right, Place* place) {
 
 }  // namespace
 
+// pairs.
 Fault check_parentheses(const Table& table, Place* place) {
-  // The counts are compared first: their message tells the user both.
+  // The counts first: their message tells the user both.
   if (table.open_count != table.close_count) return kUnbalanced;
   // With equal counts, pairing each ")" with the nearest unpaired "(" to its
   // left works exactly when no prefix closes more than it opens.
@@ -112,11 +108,9 @@ Fault check_parentheses(const Table& table, Place* place) {
   return kNoFault;
 }
 
+// group: each pass reduces one range, its parentheses dying.
 Fault reduce(Table* table, Place* place) {
   for (;;) {
-    // The range: while groups remain, the one closed by the leftmost unpaired
-    // ")" with the nearest unpaired "(" before it, both slots dying; then the
-    // whole table, in the last pass.
     int left = -1;
     int right = table->n;
     bool last = table->open_count == 0;
@@ -141,6 +135,7 @@ Fault reduce(Table* table, Place* place) {
   }
 }
 
+// result.
 float take_result(const Table& table) {
   for (int at = 0; at < table.n; ++at) {
     // A NaN compares unequal to zero, so it is taken.

@@ -1,4 +1,5 @@
-// Tokenising: one slot per number, symbol or negation sign, in text order.
+// Tokenising (the rules symbol, number and minus, listed in evaluate.cc):
+// one slot per number, symbol or negation sign, in text order.
 #include <stdlib.h>
 #include <string.h>
 
@@ -19,6 +20,7 @@ int add_slot(Table* table, char kind, float value, int offset) {
 
 }  // namespace
 
+/* symbol, number, minus. */
 Fault tokenise(const char* text, Table* table, Place* place) {
   memset(table, 0, sizeof *table);
   bool after_number = false;
@@ -31,10 +33,8 @@ Fault tokenise(const char* text, Table* table, Place* place) {
     char c = *p;
     int offset = static_cast<int>(p - text);
 
-    // A digit starts a number: the longest run of digits and ".", of which
-    // atof reads digits, one "." and digits (1.2.3 is 1.2, 7. is 7). The run
-    // is copied out first so that atof reads nothing past it (an exponent or
-    // a hexadecimal form is not a number here).
+    // number. The run is copied out so that atof reads nothing past it (an
+    // exponent or a hexadecimal form is not a number here).
     if (is_digit(c)) {
       char run[kMaxChars + 1];
       size_t length = 0;
@@ -54,9 +54,7 @@ Fault tokenise(const char* text, Table* table, Place* place) {
       continue;
     }
 
-    // "-" subtracts only right after a number. Anywhere else it is a negation
-    // sign: a dead slot, and the next number read is negated. Signs in a row
-    // do not cancel.
+    // minus: a negation sign is a dead slot.
     if (c == '-' && !after_number) {
       add_slot(table, kDead, 0.0f, offset);
       negation_pending = true;
