@@ -58,9 +58,9 @@ size_t part_length(const std::string& line) {
   return cut;
 }
 
-/* The offset of the grapheme cluster of `text` that holds byte `at`, or
-   `at` when that is in the line end or past the text: a line end is no
-   character, even where CR LF is one cluster. */
+/* The offset of the grapheme cluster of `text` that holds byte `at`; the
+   line end's when `at` is in it or past the text: a line end counts as one
+   character, however it is written. */
 size_t cluster_start(const std::string& text, size_t at) {
   size_t end = text.size();
   if (end > 0 && text[end - 1] == '\n') --end;
@@ -71,7 +71,7 @@ size_t cluster_start(const std::string& text, size_t at) {
     if (start + length > at) return start;
     start += length;
   }
-  return at;
+  return end;
 }
 
 int64_t clusters_in(const char* text, size_t length) {
