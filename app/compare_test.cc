@@ -217,7 +217,8 @@ TEST(CompareFiles, MarksWhereAndWhyTheLinesDiffer) {
        line_end + "aucune / CR LF\n"},
       {"empty lines, CR LF against LF", "\r\n", "\n", 1, line_end + "CR LF / LF\n",
        line_end + "CR LF / LF\n"},
-      {"a CR kept before a line end", "a\r\n", "a\r", 1, caret(3, 3), caret(3, 3)},
+      // On UTF-8 the first line's CR LF is one character, its line end.
+      {"a CR kept before a line end", "a\r\n", "a\r", 1, caret(3, 3), caret(1, 2)},
       {"the first file ended", "a\n", "a\nb\n", 2, "fin du premier fichier\n",
        "fin du premier fichier\n"},
       {"the second file ended", "a\nb\n", "a\n", 2, "fin du deuxi\xe8me fichier\n",
@@ -386,6 +387,95 @@ TEST(CompareFiles, ShowsEachLineInTheTerminalsCharset) {
   const std::string x300(300, 'x');
   const std::string late = "\xc3\xa9" + x300 + "\xe9\n";
   EXPECT_EQ("\xc3\x83\xc2\xa9" + x300 + "\xc3\xa9\n", compare(late, "", true).echo);
+}
+
+// The parts an echo shows of a line alike in both files, each part shown
+// twice (first file, second file); empty when the echo is not that.
+std::vector<std::string> parts_shown(const std::string& echo) {
+  std::vector<std::string> rows;
+  for (size_t at = 0; at < echo.size();) {
+    size_t end = echo.find('\n', at);
+    end = end == std::string::npos ? echo.size() : end + 1;
+    rows.push_back(echo.substr(at, end - at));
+    at = end;
+  }
+  std::vector<std::string> parts;
+  for (size_t i = 0; i + 1 < rows.size(); i += 2) {
+    if (rows[i] != rows[i + 1]) return {};
+    parts.push_back(rows[i]);
+  }
+  if (rows.size() % 2 != 0) return {};
+  return parts;
+}
+
+// A line is echoed whole up to 64 KiB, whatever the pieces it is read in;
+// a longer one in parts of at least 64 KiB, each file's part ending a screen
+// line. Nothing is lost or doubled, and a CR LF cut between two pieces, or
+// between two parts, is a line end (never ^M).
+TEST(CompareFiles, EchoesLongLinesWholeOrInParts) {
+  const size_t kBound = tavorin::kLongestLineShown;
+  // 259 pieces of 254 bytes are the first to pass the bound: with 65785
+  // bytes before it, a CR LF's CR ends the bytes held when a part is cut.
+  for (size_t length : std::vector<size_t>{253, 254, 255, 508, 509, 4000, kBound - 1, kBound,
+                                          kBound + 1, 259 * 254 - 1, kBound + 300, 70000}) {
+    for (const char* end : {"\n", "\r\n"}) {
+      for (bool utf8 : {false, true}) {
+        std::string why = std::to_string(length) + (end[1] ? " CR LF" : " LF") +
+                          (utf8 ? " (UTF-8)" : " (Latin-1)");
+        std::string line = std::string(length, 'x') + end;
+        Outcome same = compare(line + "fin\n", line + "fin\n", utf8);
+        EXPECT_EQ(Comparison::kIdentical, same.outcome) << why;
+        EXPECT_EQ(2, same.lines) << why;
+        ASSERT_GE(same.echo.size(), 8u) << why;
+        EXPECT_EQ("fin\nfin\n", same.echo.substr(same.echo.size() - 8)) << why;
+        std::vector<std::string> parts = parts_shown(same.echo.substr(0, same.echo.size() - 8));
+        ASSERT_FALSE(parts.empty()) << why;
+        std::string joined;
+        for (size_t i = 0; i < parts.size(); ++i) {
+          bool last = i + 1 == parts.size();
+          joined += last ? parts[i] : parts[i].substr(0, parts[i].size() - 1);
+          if (!last) {
+            EXPECT_GE(parts[i].size(), kBound) << why;
+          }
+        }
+        EXPECT_EQ(line, joined) << why;
+        if (length <= kBound || length >= kBound + 300) {
+          EXPECT_EQ(length <= kBound ? 1u : 2u, parts.size()) << why;
+        }
+        EXPECT_EQ(std::string::npos, same.echo.find("^M")) << why;
+
+        Outcome ends = compare(line + "a\n", std::string(length, 'x') + "\n", utf8);
+        EXPECT_EQ(end[1] ? "fin de ligne diff\xe9rente: CR LF / LF\n" : "fin du deuxi\xe8me fichier\n",
+                  ends.marker)
+            << why;
+        Outcome next = compare(line + "a\n", line + "b\n", utf8);
+        EXPECT_EQ(2, next.lines) << why;
+        EXPECT_EQ(caret(0, 1), next.marker) << why;
+      }
+    }
+  }
+  // A CR LF whose CR ends a piece, the lines around it differing: the echo
+  // of each line is whole, with its own line end, and no ^M.
+  const std::string y253(253, 'y');
+  Outcome got = compare(y253 + "\r\nun\n", y253 + "\r\ndeux\n", true);
+  EXPECT_EQ(y253 + "\r\n" + y253 + "\r\nun\ndeux\n", got.echo);
+  EXPECT_EQ(caret(0, 1), got.marker);
+}
+
+// A line that differs is echoed up to its end, each file's whole line, so
+// the differing part can be read in both.
+TEST(CompareFiles, EchoesBothDifferingLinesWhole) {
+  const std::string csv_a = "1;" + std::string(400, 'a') + ";fin\n";
+  const std::string csv_b = "1;" + std::string(400, 'a') + ";FIN\n";
+  Outcome got = compare(csv_a + "suite\n", csv_b + "suite\n", false);
+  EXPECT_EQ(csv_a + csv_b, got.echo);
+  EXPECT_EQ(caret(3, 404), got.marker);  // on the sixth row
+  // The first file's long line ended without a line end: the second's
+  // follows it, and the marker has no caret.
+  const std::string long_a(300, 'a');
+  got = compare(long_a, long_a + "b\n", false);
+  EXPECT_EQ(long_a + long_a + "b\n", got.echo);
+  EXPECT_EQ(alone(301), got.marker);
 }
 
 TEST(CompareFiles, ReportsWhichFileCouldNotBeRead) {
