@@ -182,12 +182,13 @@ struct LineSoFar {
   bool by_cluster = true;  // every part of the second file shown as UTF-8
 };
 
-/* Reads on to the end of a line, or until it holds kLongestHeld bytes.
-   True when the line is whole: it ends in a line end, or its file ended
-   (a read error ends it too: the difference found stands). */
+/* Reads on to the end of a line, or until it holds kLongestHeld bytes and
+   does not end in a CR (whose LF would make a line end). True when the line
+   is whole: it ends in a line end, or its file ended (a read error ends it
+   too: the difference found stands). */
 bool read_rest(LineReader& reader, std::string& line) {
   while (line.empty() || line.back() != '\n') {
-    if (line.size() > kLongestHeld) return false;
+    if (line.size() > kLongestHeld && line.back() != '\r') return false;
     const char* piece = nullptr;
     ssize_t length = reader.Next(&piece);
     if (length <= 0) return true;
