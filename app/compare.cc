@@ -238,7 +238,8 @@ Comparison compare_files(LineReader& first, LineReader& second, EchoBuffer& echo
       return {Comparison::kIdentical, lines, 0, {}, true};
     }
     bool same = na == nb && memcmp(piece_a, piece_b, na) == 0;
-    if (!line.started) {
+    const bool line_begins = !line.started;
+    if (line_begins) {
       ++lines;
       // The common case: a line of one piece, alike in both files.
       const char* ahead = nullptr;
@@ -298,8 +299,8 @@ Comparison compare_files(LineReader& first, LineReader& second, EchoBuffer& echo
     }
     Comparison result = {Comparison::kDifferent, lines, 0, d, ends_line};
     Difference& out = result.difference;
-    if (line_a.empty() || line_b.empty()) {
-      out.kind = line_a.empty() ? Difference::kFirstEnded : Difference::kSecondEnded;
+    if (line_begins && (na == 0 || nb == 0)) {
+      out.kind = na == 0 ? Difference::kFirstEnded : Difference::kSecondEnded;
       return result;
     }
     Ending ea = ending_of(line_a), eb = ending_of(line_b);

@@ -454,6 +454,14 @@ TEST(CompareFiles, EchoesLongLinesWholeOrInParts) {
       }
     }
   }
+  // A line that ends where a part was cut, against the same line going on:
+  // a difference inside the line, past the part shown.
+  const std::string part(259 * 254, 'x');
+  Outcome cut = compare(part, part + "y\n", false);
+  EXPECT_EQ(Comparison::kDifferent, cut.outcome);
+  EXPECT_EQ(1, cut.lines);
+  EXPECT_EQ(caret(0, 259 * 254 + 1), cut.marker);
+  EXPECT_EQ(part + "\n" + part + "\ny\n", cut.echo);
   // A CR LF whose CR ends a piece, the lines around it differing: the echo
   // of each line is whole, with its own line end, and no ^M.
   const std::string y253(253, 'y');
