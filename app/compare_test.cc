@@ -416,8 +416,10 @@ TEST(CompareFiles, EchoesLongLinesWholeOrInParts) {
   const size_t kBound = tavorin::kLongestLineShown;
   // 259 pieces of 254 bytes are the first to pass the bound: with 65785
   // bytes before it, a CR LF's CR ends the bytes held when a part is cut.
-  for (size_t length : std::vector<size_t>{253, 254, 255, 508, 509, 4000, kBound - 1, kBound,
-                                          kBound + 1, 259 * 254 - 1, kBound + 300, 70000}) {
+  // With 253, 507 or 761 bytes before it, a CR LF's CR ends a piece.
+  for (size_t length : std::vector<size_t>{253, 254, 255, 507, 508, 509, 761, 4000, kBound - 1,
+                                          kBound, kBound + 1, 259 * 254 - 1, kBound + 300,
+                                          70000}) {
     for (const char* end : {"\n", "\r\n"}) {
       for (bool utf8 : {false, true}) {
         std::string why = std::to_string(length) + (end[1] ? " CR LF" : " LF") +
