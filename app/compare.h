@@ -1,4 +1,4 @@
-// The comparison loop: reads both files in step, echoes every piece, and
+// The comparison loop: reads both files in step, echoes every line, and
 // stops at the first pair of lines that differ, saying where and why.
 #ifndef TAVORIN_APP_COMPARE_H_
 #define TAVORIN_APP_COMPARE_H_
