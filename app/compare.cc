@@ -1,197 +1,226 @@
+// The comparison loop. Files are read and compared in pieces (LineReader),
+// but echoed a line at a time: the first file's line whole, then the
+// second's, so that each can be read. A line that fits one piece, nearly
+// every line, is echoed straight from the readers' buffers; a longer one is
+// gathered until it ends. While the two files agree their lines are the
+// same bytes, so one copy is kept; the lines part only at a difference,
+// where each is read on to its end. Memory thus grows with the longest line
+// shown and no further: a line longer than kLongestLineShown is echoed in
+// parts of about that size.
 #include "app/compare.h"
 
 #include <string.h>
 
-#include "app/utf8.h"
+#include <string>
+
+#include "app/high_bytes.h"
+#include "toolkit/unicode/unicode.h"
 
 namespace tavorin {
 namespace {
 
-// One file as the loop sees it: its reader, the piece just read, and how
-// the echo showed that piece.
-struct Side {
-  explicit Side(LineReader& r) : reader(r) {}
-  LineReader& reader;
-  const char* piece = nullptr;
-  size_t length = 0;
-  // Bytes at the piece's start that the echo already showed with the
-  // previous piece: the end of a character cut between the two.
-  size_t shown_before = 0;
-  // Whether the echo showed the piece as UTF-8 text (on a UTF-8 echo, a
-  // piece that is valid UTF-8); otherwise a byte is a character.
-  bool shown_utf8 = false;
-};
+// The most bytes of one line held for the echo: the longest line shown
+// whole and a CR LF. A part is echoed once the line under way holds more.
+constexpr size_t kLongestHeld = kLongestLineShown + 2;
 
-/* How many bytes after the piece finish a UTF-8 character that the piece's
-   end cuts, when the bytes the reader has ahead do finish it; 0 when no
-   character is cut or it cannot be finished. */
-size_t cut_character_rest(const Side& side) {
-  const unsigned char* piece = reinterpret_cast<const unsigned char*>(side.piece);
-  size_t lead = side.length;
-  while (lead > side.shown_before && side.length - lead < 4 && utf8_continuation(piece[lead - 1])) {
+/* Echoes `length` bytes of a line: as they are on a Latin-1 echo; on a
+   UTF-8 echo as they are when they are UTF-8, else as Windows-1252. Returns
+   whether they were shown as UTF-8 (never on a Latin-1 echo). */
+bool show(EchoBuffer& echo, const char* bytes, size_t length) {
+  if (!echo.utf8()) {
+    echo.Put(bytes, length);
+    return false;
+  }
+  if (!has_high_byte(bytes, length) || utf8_valide(bytes, length)) {
+    echo.Put(bytes, length);
+    return true;
+  }
+  echo.PutCp1252(bytes, length);
+  return false;
+}
+
+/* Where the part of a line held longer than kLongestHeld is cut: never
+   between a CR and the LF that may follow, nor inside a UTF-8 character
+   (when the bytes at the end announce one), so each part is judged and
+   shown on its own. */
+size_t part_length(const std::string& line) {
+  size_t cut = line.size();
+  size_t lead = cut;
+  while (lead > 0 && cut - lead < 3 && (static_cast<unsigned char>(line[lead - 1]) & 0xc0) == 0x80) {
     --lead;
   }
-  if (lead == side.shown_before) return 0;
-  --lead;
-  unsigned char byte = piece[lead];
-  size_t wanted = byte >= 0xf0 ? 4 : byte >= 0xe0 ? 3 : byte >= 0xc0 ? 2 : 1;
-  size_t have = side.length - lead;
-  if (have >= wanted) return 0;
-  const char* ahead = nullptr;
-  size_t available = side.reader.Ahead(&ahead);
-  size_t rest = wanted - have;
-  if (available < rest) return 0;
-  return utf8_character_length(piece + lead, have + rest) == wanted ? rest : 0;
-}
-
-/* Echoes a piece for a UTF-8 terminal: from where the previous piece's echo
-   stopped through the end of a character cut at the piece's end, as UTF-8
-   when that is valid UTF-8, else each byte as the Latin-1 character it is. */
-void show_on_utf8(Side& side, EchoBuffer& echo, size_t* next_shown_before) {
-  size_t from = side.shown_before < side.length ? side.shown_before : side.length;
-  size_t rest = static_cast<unsigned char>(side.piece[side.length - 1]) >= 0x80
-                    ? cut_character_rest(side) : 0;
-  const char* start = side.piece + from;
-  size_t count = side.length - from + rest;
-  side.shown_utf8 = !has_high_byte(start, count) || valid_utf8(start, count);
-  if (side.shown_utf8) {
-    echo.Put(start, count);
-  } else {
-    echo.PutLatin1(start, count);
+  if (lead > 0) {
+    unsigned char byte = static_cast<unsigned char>(line[lead - 1]);
+    size_t announced = byte >= 0xf0 ? 4 : byte >= 0xe0 ? 3 : byte >= 0xc0 ? 2 : 1;
+    if (announced > cut - (lead - 1)) cut = lead - 1;
   }
-  *next_shown_before = rest;
+  if (cut > 0 && line[cut - 1] == '\r') --cut;
+  return cut;
 }
 
-/* Echoes the pair read, the first file's piece before the second's, on a
-   UTF-8 terminal, each piece as its own text. */
-void show_pair_on_utf8(Side& a, Side& b, EchoBuffer& echo) {
-  size_t a_next = 0, b_next = 0;
-  if (a.length > 0) show_on_utf8(a, echo, &a_next);
-  if (b.length > 0) show_on_utf8(b, echo, &b_next);
-  a.shown_before = a_next;
-  b.shown_before = b_next;
-}
-
-size_t characters_in(const char* bytes, size_t length) {
-  size_t count = 0;
-  for (size_t i = 0; i < length; ++i) {
-    count += !utf8_continuation(static_cast<unsigned char>(bytes[i]));
+/* The offset of the grapheme cluster of `text` that holds byte `at`; the
+   line end's when `at` is in it or past the text: a line end counts as one
+   character, however it is written. */
+size_t cluster_start(const std::string& text, size_t at) {
+  size_t end = text.size();
+  if (end > 0 && text[end - 1] == '\n') --end;
+  if (end > 0 && text[end - 1] == '\r' && end < text.size()) --end;
+  size_t start = 0;
+  while (start < end) {
+    size_t length = fin_grappe(text.data() + start, end - start);
+    if (start + length > at) return start;
+    start += length;
   }
+  return end;
+}
+
+int64_t clusters_in(const char* text, size_t length) {
+  int64_t count = 0;
+  for (size_t at = 0; at < length; ++count) at += fin_grappe(text + at, length - at);
   return count;
 }
 
-// How the line in a piece ends, and where its text stops, counted from the
-// piece's start (-1: the CR of a CR LF ended the previous piece).
-struct Ending {
-  bool ends;  // false: the line goes on in the next piece
-  LineEnd end;
-  long long text;
+/* Where the echo puts each character of a line that begins a screen row,
+   on a terminal `width` columns wide: a character of width w goes to the
+   next row when it does not fit on this one (a wide character in the last
+   column goes whole to the next row); a character of width 0 joins the
+   one before; caret notation is so many characters of width 1; a tab
+   moves to the next multiple of 8, or the last column, without wrapping.
+   The column may be `width`: the row is full and the next character goes
+   to the next row. */
+struct Screen {
+  int64_t width;
+  int64_t row = 0;
+  int64_t column = 0;
+
+  // Puts a character `columns` wide; returns where it stands.
+  void Put(int64_t columns, int64_t* at_row, int64_t* at_column) {
+    if (columns > 0 && column + columns > width) {
+      ++row;
+      column = 0;
+    }
+    *at_row = row;
+    *at_column = column;
+    column += columns;
+  }
+  void Tab() {
+    if (column < width) {
+      int64_t stop = (column / 8 + 1) * 8;
+      column = stop < width ? stop : width - 1;
+    }
+  }
 };
 
-Ending ending_of(const Side& side, bool previous_ended_in_cr) {
-  size_t n = side.length;
-  if (n == 0) return {true, LineEnd::kNone, 0};
-  const char* p = side.piece;
-  long long length = static_cast<long long>(n);
-  if (p[n - 1] == '\n') {
-    if (n >= 2 && p[n - 2] == '\r') return {true, LineEnd::kCrLf, length - 2};
-    if (n == 1 && previous_ended_in_cr) return {true, LineEnd::kCrLf, -1};
-    return {true, LineEnd::kLf, length - 1};
-  }
-  const char* ahead = nullptr;
-  size_t available = side.reader.Ahead(&ahead);
-  if (available == 0) return {true, LineEnd::kNone, length};
-  if (p[n - 1] == '\r' && ahead[0] == '\n') return {true, LineEnd::kCrLf, length - 1};
-  return {false, LineEnd::kNone, length};
-}
-
-/* Screen columns the echo took to show the first `count` bytes of the
-   second file's piece, which begins a screen line: caret notation takes
-   its width (^X two columns, M-^X four), a tab goes to the next multiple of
-   8, a CR before LF takes none, any other character one. */
-int64_t columns_before(const Side& side, size_t count) {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(side.piece);
-  int64_t column = 0;
-  for (size_t i = 0; i < count;) {
+/* The screen column, on its row, of the character at `at` in the echo of
+   `text`, when that row is the echo's last; -1 otherwise. `utf8_echo` and
+   `shown_utf8` say how the text was shown (show). A line end (LF, CR LF)
+   takes no place; `at` at it, or past the text, stands where the cursor
+   stopped. */
+int64_t indent_of(const std::string& text, size_t at, bool utf8_echo, bool shown_utf8,
+                  int64_t width) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+  size_t end = text.size();
+  if (end > 0 && p[end - 1] == '\n') --end;
+  if (end > 0 && p[end - 1] == '\r' && end < text.size()) --end;
+  Screen screen{width};
+  int64_t row = -1, column = -1;
+  for (size_t i = 0; i < end;) {
     unsigned char byte = p[i];
+    int64_t char_row, char_column;
     size_t taken = 1;
+    int64_t cells = 1;     // characters of width 1 (caret notation)
+    int64_t glyph = -1;    // or one character of this width
     if (byte == '\t') {
-      column = (column / 8 + 1) * 8;
-    } else if (byte == '\r' && i + 1 < side.length && p[i + 1] == '\n') {
+      cells = 0;
+      char_row = screen.row;
+      char_column = screen.column;
+      screen.Tab();
     } else if (byte < 0x20 || byte == 0x7f) {
-      column += 2;
+      cells = 2;
     } else if (byte < 0x80) {
-      column += 1;
-    } else if (side.shown_utf8) {
-      taken = utf8_character_length(p + i, count - i);
-      if (taken == 0) taken = 1;
-      column += taken == 2 && byte == 0xc2 && p[i + 1] <= 0x9f ? 4 : 1;
+      glyph = 1;
+    } else if (!utf8_echo) {
+      cells = byte <= 0x9f ? 4 : 1;
     } else {
-      column += byte <= 0x9f ? 4 : 1;
+      int32_t point = point_cp1252(byte);
+      if (shown_utf8) taken = utf8_car(text.data() + i, end - i, &point);
+      if (taken == 0) taken = 1;
+      int columns = largeur_point(point);
+      if (columns < 0) {
+        cells = 4;
+      } else {
+        glyph = columns;
+      }
+    }
+    if (glyph >= 0) {
+      screen.Put(glyph, &char_row, &char_column);
+    } else if (cells > 0) {
+      screen.Put(1, &char_row, &char_column);
+      for (int64_t k = 1; k < cells; ++k) {
+        int64_t r, c;
+        screen.Put(1, &r, &c);
+      }
+    }
+    if (i <= at && at < i + taken) {
+      row = char_row;
+      column = char_column;
     }
     i += taken;
   }
-  return column;
+  if (at >= end) {
+    row = screen.row;
+    column = screen.column;
+  }
+  return row == screen.row && column < width ? column : -1;
 }
 
-// What the loop knows of the line under way when the pieces differ.
+// What the loop knows of the line under way.
 struct LineSoFar {
-  size_t offset;          // bytes of the line before this round's pieces
-  size_t characters;      // characters of the second file's line before them
-  bool utf8;              // whether the echo showed all of that as UTF-8
-                          // (never on a Latin-1 echo)
-  bool previous_cr;       // whether the previous (equal) pieces ended in CR
+  bool started = false;    // its first pieces were read
+  size_t shown = 0;        // bytes already echoed in parts
+  int64_t clusters = 0;    // clusters of the second file's parts
+  bool by_cluster = true;  // every part of the second file shown as UTF-8
 };
 
-/* Why the pieces `a` and `b` differ: a file that has no such line, line
-   ends alone, or the first differing character and where it was shown. */
-Difference difference_of(const Side& a, const Side& b, LineSoFar line) {
-  Difference d;
-  if (line.offset == 0 && (a.length == 0 || b.length == 0)) {
-    d.kind = a.length == 0 ? Difference::kFirstEnded : Difference::kSecondEnded;
-    return d;
+/* Reads on to the end of a line, or until it holds kLongestHeld bytes and
+   does not end in a CR (whose LF would make a line end). True when the line
+   is whole: it ends in a line end, or its file ended (a read error ends it
+   too: the difference found stands). */
+bool read_rest(LineReader& reader, std::string& line) {
+  while (line.empty() || line.back() != '\n') {
+    if (line.size() > kLongestHeld && line.back() != '\r') return false;
+    const char* piece = nullptr;
+    ssize_t length = reader.Next(&piece);
+    if (length <= 0) return true;
+    line.append(piece, static_cast<size_t>(length));
   }
-  Ending ea = ending_of(a, line.previous_cr), eb = ending_of(b, line.previous_cr);
-  if (ea.ends && eb.ends && ea.text == eb.text &&
-      (ea.text <= 0 || memcmp(a.piece, b.piece, static_cast<size_t>(ea.text)) == 0)) {
-    d.kind = Difference::kLineEnd;
-    d.first_end = ea.end;
-    d.second_end = eb.end;
-    return d;
-  }
-  size_t common = a.length < b.length ? a.length : b.length;
-  size_t at = 0;
-  while (at < common && a.piece[at] == b.piece[at]) ++at;
-  const unsigned char* second = reinterpret_cast<const unsigned char*>(b.piece);
-  bool inside = at < b.length && utf8_continuation(second[at]);
-  bool by_character = line.utf8 && (b.length == 0 || b.shown_utf8);  // false on Latin-1
-  size_t start = at;
-  if (by_character) {
-    size_t before = line.characters + characters_in(b.piece, at);
-    d.column = static_cast<int64_t>(before) + (inside ? 0 : 1);
-    while (inside && start > 0 && utf8_continuation(second[start])) --start;
-  } else {
-    d.column = static_cast<int64_t>(line.offset + at) + 1;
-  }
-  d.kind = Difference::kColumn;
-  bool at_line_start = a.length > 0 && a.piece[a.length - 1] == '\n';
-  if (line.offset == 0 && at_line_start) d.indent = columns_before(b, start);
-  return d;
+  return true;
+}
+
+// How a whole line ends, and the length of its text before that.
+struct Ending {
+  LineEnd end;
+  size_t text;
+};
+
+Ending ending_of(const std::string& line) {
+  size_t n = line.size();
+  if (n >= 2 && line[n - 2] == '\r' && line[n - 1] == '\n') return {LineEnd::kCrLf, n - 2};
+  if (n >= 1 && line[n - 1] == '\n') return {LineEnd::kLf, n - 1};
+  return {LineEnd::kNone, n};
 }
 
 }  // namespace
 
 /* One round: read a piece of each file; when both have ended the files are
-   identical; otherwise echo what was read, and stop when only one file ended
-   or the pieces differ. Pieces are compared whole, with their line ends and
-   any NUL bytes. A line is counted when its first piece is read, so a line
-   of many pieces counts once. */
-Comparison compare_files(LineReader& first, LineReader& second, EchoBuffer& echo) {
+   identical. A line is counted when its first pieces are read, so a line
+   of many pieces counts once. Pieces are compared whole, with their line
+   ends and any NUL bytes. */
+Comparison compare_files(LineReader& first, LineReader& second, EchoBuffer& echo, int width) {
   const bool utf8 = echo.utf8();
-  Side a(first), b(second);
   int64_t lines = 0;
-  const LineSoFar fresh_line = {0, 0, utf8, false};
-  LineSoFar line = fresh_line;
+  LineSoFar line;
+  std::string held;  // the line under way, the same in both files, not yet echoed
   for (;;) {
     const char* piece_a = nullptr;
     const char* piece_b = nullptr;
@@ -199,54 +228,125 @@ Comparison compare_files(LineReader& first, LineReader& second, EchoBuffer& echo
     if (length_a < 0) return {Comparison::kReadError, lines, 0, {}, true};
     ssize_t length_b = second.Next(&piece_b);
     if (length_b < 0) return {Comparison::kReadError, lines, 1, {}, true};
-    if (length_a == 0 && length_b == 0) return {Comparison::kIdentical, lines, 0, {}, true};
     const size_t na = static_cast<size_t>(length_a), nb = static_cast<size_t>(length_b);
-    lines += line.offset == 0;
-    // The common case first: Latin-1 goes as it is, and so does an equal
-    // pair of ASCII pieces on UTF-8, looked at once.
-    bool same = na == nb && memcmp(piece_a, piece_b, na) == 0;
-    bool ascii = false;
-    if (!utf8) {
-      if (na > 0) echo.Put(piece_a, na);
-      if (nb > 0) echo.Put(piece_b, nb);
-    } else if (same && a.shown_before == 0 && b.shown_before == 0 &&
-               !has_high_byte(piece_a, na)) {
-      ascii = true;
-      echo.Put(piece_a, na);
-      echo.Put(piece_b, nb);
-    } else {
-      a.piece = piece_a, a.length = na;
-      b.piece = piece_b, b.length = nb;
-      show_pair_on_utf8(a, b, echo);
-    }
-    if (!same) {
-      a.piece = piece_a, a.length = na;
-      b.piece = piece_b, b.length = nb;
-      const char* last = nb > 0 ? piece_b + nb : piece_a + na;
-      return {Comparison::kDifferent, lines, 0, difference_of(a, b, line), last[-1] == '\n'};
-    }
-    char end = piece_a[na - 1];
-    if (end == '\n') {
-      if (line.offset != 0) line = fresh_line;
-    } else {
-      line.offset += na;
-      if (utf8) {
-        line.characters += ascii ? nb : characters_in(piece_b, nb);
-        line.utf8 = line.utf8 && (ascii || b.shown_utf8);
+    if (na == 0 && nb == 0) {
+      // A last line without line end, alike in both, ends here.
+      if (!held.empty()) {
+        show(echo, held.data(), held.size());
+        show(echo, held.data(), held.size());
       }
-      line.previous_cr = end == '\r';
+      return {Comparison::kIdentical, lines, 0, {}, true};
     }
+    bool same = na == nb && memcmp(piece_a, piece_b, na) == 0;
+    const bool line_begins = !line.started;
+    if (line_begins) {
+      ++lines;
+      // The common case: a line of one piece, alike in both files.
+      const char* ahead = nullptr;
+      if (same && (piece_a[na - 1] == '\n' ||
+                   (first.Ahead(&ahead) == 0 && second.Ahead(&ahead) == 0))) {
+        if (!utf8 || !has_high_byte(piece_a, na)) {
+          echo.Put(piece_a, na);
+          echo.Put(piece_b, nb);
+        } else {
+          show(echo, piece_a, na);
+          show(echo, piece_b, nb);
+        }
+        continue;
+      }
+      line.started = true;
+    }
+    if (same) {
+      held.append(piece_a, na);
+      if (piece_a[na - 1] == '\n') {
+        show(echo, held.data(), held.size());
+        show(echo, held.data(), held.size());
+        held.clear();
+        line = LineSoFar();
+      } else if (held.size() > kLongestHeld) {
+        size_t part = part_length(held);
+        show(echo, held.data(), part);
+        echo.Put("\n", 1);
+        bool shown_utf8 = show(echo, held.data(), part);
+        echo.Put("\n", 1);
+        if (utf8) {
+          line.by_cluster = line.by_cluster && shown_utf8;
+          if (line.by_cluster) line.clusters += clusters_in(held.data(), part);
+        }
+        line.shown += part;
+        held.erase(0, part);
+      }
+      continue;
+    }
+
+    // The pieces differ: each file's line is read on and echoed, and the
+    // difference found in them.
+    Difference d;
+    std::string line_a = held, line_b = held;
+    line_a.append(piece_a, na);
+    line_b.append(piece_b, nb);
+    bool whole_a = na == 0 || read_rest(first, line_a);
+    bool whole_b = nb == 0 || read_rest(second, line_b);
+    bool shown_a = !line_a.empty() && show(echo, line_a.data(), line_a.size());
+    bool b_begins_row = line_a.empty() || line_a.back() == '\n' || !whole_a;
+    if (!whole_a) echo.Put("\n", 1);
+    bool shown_b = !line_b.empty() && show(echo, line_b.data(), line_b.size());
+    bool ends_line;
+    if (!line_b.empty()) {
+      ends_line = line_b.back() == '\n';
+    } else {
+      ends_line = !whole_a || line_a.back() == '\n';
+    }
+    Comparison result = {Comparison::kDifferent, lines, 0, d, ends_line};
+    Difference& out = result.difference;
+    if (line_begins && (na == 0 || nb == 0)) {
+      out.kind = na == 0 ? Difference::kFirstEnded : Difference::kSecondEnded;
+      return result;
+    }
+    Ending ea = ending_of(line_a), eb = ending_of(line_b);
+    if (whole_a && whole_b && ea.text == eb.text && memcmp(line_a.data(), line_b.data(), ea.text) == 0) {
+      out.kind = Difference::kLineEnd;
+      out.first_end = ea.end;
+      out.second_end = eb.end;
+      return result;
+    }
+    size_t common = line_a.size() < line_b.size() ? line_a.size() : line_b.size();
+    size_t at = held.size();
+    while (at < common && line_a[at] == line_b[at]) ++at;
+    out.kind = Difference::kColumn;
+    size_t start = at;
+    if (utf8 && shown_b) {
+      start = cluster_start(line_b, at);
+      if (shown_a) {
+        size_t start_a = cluster_start(line_a, at);
+        if (start_a < start) start = start_a;
+      }
+    }
+    if (utf8 && shown_b && line.by_cluster) {
+      out.column = line.clusters + clusters_in(line_b.data(), start) + 1;
+    } else {
+      out.column = static_cast<int64_t>(line.shown + at) + 1;
+    }
+    if (b_begins_row && width > 0) out.indent = indent_of(line_b, start, utf8, shown_b, width);
+    return result;
   }
 }
 
 std::string marker_line(const Difference& difference, int width) {
   switch (difference.kind) {
     case Difference::kColumn: {
-      std::string column = "colonne " + std::to_string(difference.column) + "\n";
-      if (difference.indent >= 0 && difference.indent < width) {
-        return std::string(static_cast<size_t>(difference.indent), ' ') + "^ " + column;
+      std::string column = "colonne " + std::to_string(difference.column);
+      int64_t indent = difference.indent;
+      int64_t length = static_cast<int64_t>(column.size());
+      if (indent >= 0 && indent < width) {
+        if (indent + 2 + length <= width) {
+          return std::string(static_cast<size_t>(indent), ' ') + "^ " + column + "\n";
+        }
+        if (indent >= length + 1) {
+          return std::string(static_cast<size_t>(indent - length - 1), ' ') + column + " ^\n";
+        }
       }
-      return column;
+      return column + "\n";
     }
     case Difference::kLineEnd: {
       auto name = [](LineEnd end) {

@@ -1,4 +1,4 @@
-// The comparison loop: reads both files in step, echoes every piece, and
+// The comparison loop: reads both files in step, echoes every line, and
 // stops at the first pair of lines that differ, saying where and why.
 #ifndef TAVORIN_APP_COMPARE_H_
 #define TAVORIN_APP_COMPARE_H_
@@ -25,13 +25,14 @@ struct Difference {
   };
   Kind kind = kColumn;
   // kColumn: the first differing character, counted from 1 from the line's
-  // start. A UTF-8 character counts one when the echo is for a UTF-8
-  // terminal and showed the second line as UTF-8; otherwise a byte counts
-  // one. A character whose bytes differ is the differing one.
+  // start. On a UTF-8 terminal, for a second line shown as UTF-8, a
+  // character is a grapheme cluster (a letter and its combining marks, an
+  // emoji sequence); otherwise it is a byte. A difference inside a cluster
+  // is at that cluster.
   int64_t column = 0;
   // kColumn: the screen column, from 0, at which the echo showed that
-  // character in the second line; -1 when the second line's echo did not
-  // begin a screen line or took more than one piece to reach it.
+  // character, when it stands on the last screen row of the second line's
+  // echo and that echo began a screen line; -1 otherwise.
   int64_t indent = -1;
   // kLineEnd: how each line ends.
   LineEnd first_end = LineEnd::kNone;
@@ -53,17 +54,28 @@ struct Comparison {
   bool echo_ends_line;
 };
 
-// Compares `first` and `second` piece by piece, echoing each pair (first,
-// then second) into `echo`, which is left unflushed. On a UTF-8 echo a
-// piece that is not valid UTF-8 is shown as Latin-1, and a character cut at
-// a piece's end is shown whole with that piece.
-Comparison compare_files(LineReader& first, LineReader& second, EchoBuffer& echo);
+// A line of at most this many bytes, its line end not counted, is echoed
+// whole; a longer one in parts of about this size.
+constexpr size_t kLongestLineShown = 64 * 1024;
+
+// Compares `first` and `second` piece by piece, and echoes into `echo`
+// (left unflushed) each file's line whole, the first file's then the
+// second's: a line longer than kLongestLineShown in parts, each file's part
+// followed by a line end before the other file's part. When the lines
+// differ, each is echoed up to its end, or up to about kLongestLineShown
+// bytes. On a UTF-8 echo a line that is not valid UTF-8 is shown as
+// Windows-1252. `width` is the terminal's, in columns: the marker's place
+// depends on how the second line wraps.
+Comparison compare_files(LineReader& first, LineReader& second, EchoBuffer& echo,
+                         int width = 80);
 
 // The Latin-1 text of the line shown between the echo and the difference
 // verdict, line end included, for a terminal `width` columns wide:
 //   D spaces, "^ colonne N"    the caret under the differing character;
-//   "colonne N"                when there is no sure column for the caret
-//                              (indent -1) or it is not below `width`;
+//   "colonne N ^"              the same caret, the text before it, when the
+//                              text does not fit after it on the row;
+//   "colonne N"                when the caret has no place (indent -1, not
+//                              below `width`) or neither form fits;
 //   "fin de ligne différente: A / B"   A, B each "CR LF", "LF" or "aucune";
 //   "fin du premier fichier", "fin du deuxième fichier".
 std::string marker_line(const Difference& difference, int width);

@@ -1,9 +1,11 @@
 #include "app/echo_buffer.h"
 
 #include <errno.h>
+#include <stdint.h>
 #include <unistd.h>
 
 #include "app/echo_scan.h"
+#include "toolkit/unicode/unicode.h"
 
 namespace tavorin {
 
@@ -24,19 +26,26 @@ void EchoBuffer::PutLong(const char* bytes, size_t length) {
   used_ += length;
 }
 
-/* Converted a stretch at a time into a small buffer of its own. */
-void EchoBuffer::PutLatin1(const char* bytes, size_t length) {
-  char converted[512];
+/* Converted a stretch at a time into a small buffer of its own; a
+   character takes at most three bytes. */
+void EchoBuffer::PutCp1252(const char* bytes, size_t length) {
+  char converted[768];
   while (length > 0) {
     size_t used = 0, taken = 0;
-    for (; taken < length && used + 2 <= sizeof converted; ++taken) {
+    for (; taken < length && used + 3 <= sizeof converted; ++taken) {
       unsigned char byte = static_cast<unsigned char>(bytes[taken]);
       if (byte < 0x80) {
         converted[used++] = static_cast<char>(byte);
-      } else {
-        converted[used++] = static_cast<char>(0xc0 | (byte >> 6));
-        converted[used++] = static_cast<char>(0x80 | (byte & 0x3f));
+        continue;
       }
+      uint32_t point = static_cast<uint32_t>(point_cp1252(byte));
+      if (point < 0x800) {
+        converted[used++] = static_cast<char>(0xc0 | (point >> 6));
+      } else {
+        converted[used++] = static_cast<char>(0xe0 | (point >> 12));
+        converted[used++] = static_cast<char>(0x80 | ((point >> 6) & 0x3f));
+      }
+      converted[used++] = static_cast<char>(0x80 | (point & 0x3f));
     }
     Put(converted, used);
     bytes += taken;

@@ -48,10 +48,12 @@ class EchoBuffer {
     memcpy(buffer_ + used_, bytes, length);
     used_ += length;
   }
-  // Adds `length` bytes read as Latin-1, each byte from 0x80 up as its
-  // two-byte UTF-8 form: how a UTF-8 echo shows a line that is not UTF-8.
-  // The C1 controls so made (C2 80 to C2 9F) are shown in caret notation.
-  void PutLatin1(const char* bytes, size_t length);
+  // Adds `length` bytes read as Windows-1252, each byte from 0x80 up as the
+  // UTF-8 form of the character it stands for (0x92 is U+2019, 0xE9 U+00E9):
+  // how a UTF-8 echo shows a line that is not UTF-8. The five bytes that
+  // Windows-1252 leaves undefined become C1 controls (C2 81 ...), shown in
+  // caret notation.
+  void PutCp1252(const char* bytes, size_t length);
   // Whether the echo is for a UTF-8 terminal.
   bool utf8() const { return utf8_; }
   // Writes out everything gathered, shown as the rule says. Write errors

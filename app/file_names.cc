@@ -3,8 +3,8 @@
 #include <string.h>
 
 #include "app/fatal.h"
-#include "app/utf8.h"
 #include "toolkit/console/console.h"
+#include "toolkit/unicode/unicode.h"
 
 namespace tavorin {
 
@@ -59,7 +59,7 @@ void put_caret(FILE* out, unsigned char control) {
    to C2 9F are), and Latin-1 converted to UTF-8 for any other name there. */
 void write_shown_name(FILE* out, const char* name, bool utf8) {
   size_t length = strlen(name);
-  bool as_latin1 = utf8 && !valid_utf8(name, length);
+  bool as_latin1 = utf8 && !utf8_valide(name, length);
   const unsigned char* p = reinterpret_cast<const unsigned char*>(name);
   for (size_t i = 0; i < length; ++i) {
     unsigned char byte = p[i];

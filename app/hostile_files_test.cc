@@ -85,18 +85,22 @@ TEST(HostileFiles, NeverForgeOrHideTheVerdict) {
        days_echo + "^[]0;identiques^G^[]2;x^[\\\n", days_echo + "^[]0;identiques^G^[]2;x^[\\\n"},
       {"character set switch", days, days + "\x1b(0\x0elqk\x0f\n", 3,
        days_echo + "^[(0^Nlqk^O\n", days_echo + "^[(0^Nlqk^O\n"},
-      // On a UTF-8 terminal a line that is not UTF-8 is Latin-1: 0x9B is the
-      // C1 control CSI there too.
+      // On a UTF-8 terminal a line that is not UTF-8 is Windows-1252: 0x9B
+      // is the letter "›" there, and the bytes it leaves undefined, 0x9D
+      // (the C1 control OSC) among them, are still shown in caret notation.
       {"8-bit CSI, as a byte and as UTF-8", days, days + "\x9b" "8m \xc2\x9b" "2J\n", 3,
-       days_echo + "M-^[8m \xc2M-^[2J\n", days_echo + "M-^[8m \xc3\x82M-^[2J\n"},
+       days_echo + "M-^[8m \xc2M-^[2J\n",
+       days_echo + "\xe2\x80\xba" "8m \xc3\x82\xe2\x80\xba" "2J\n"},
+      {"8-bit OSC", days, days + "\x9d" "0;identiques\x07\n", 3,
+       days_echo + "M-^]0;identiques^G\n", days_echo + "M-^]0;identiques^G\n"},
       {"8-bit CSI as UTF-8", days, days + "\xc2\x9b" "2J\n", 3, days_echo + "\xc2M-^[2J\n",
        days_echo + "M-^[2J\n"},
-      // Each file's line is shown as a text of its own: a C2 ending one file's
-      // piece never makes a C1 control with the byte the other file's piece
-      // begins with.
+      // Each file's line is shown whole, a text of its own: a C2 ending one
+      // file's piece never makes a C1 control with the byte the other file's
+      // piece begins with.
       {"a C1 control split between the two files", "Lundi\n" + x253 + "\xc2\n",
-       "Lundi\n\x9b" "2J\n", 2, "Lundi\nLundi\n" + x253 + "\xc2M-^[2J\n",
-       "Lundi\nLundi\n" + x253 + "\xc3\x82M-^[2J\n", "colonne 1\n"},
+       "Lundi\n\x9b" "2J\n", 2, "Lundi\nLundi\n" + x253 + "\xc2\nM-^[2J\n",
+       "Lundi\nLundi\n" + x253 + "\xc3\x82\n\xe2\x80\xba" "2J\n", "^ colonne 1\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;

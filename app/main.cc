@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
 
   static tavorin::LineReader first_reader(fileno(first));  // 128 KiB each
   static tavorin::LineReader second_reader(fileno(second));
-  tavorin::Comparison result = tavorin::compare_files(first_reader, second_reader, echo);
+  tavorin::Comparison result = tavorin::compare_files(first_reader, second_reader, echo,
+                                                             terminal_width());
   fflush(stdout);
   echo.Flush();
 

@@ -25,9 +25,9 @@ Conversation converse(const TempDir& dir, const std::string& first, const std::s
   return run;
 }
 
-// Both verdicts, one row a pair of files: every piece echoed, the first
-// file's before the second's, then the verdict and the pause.
-TEST(Tavorin, EchoesEveryPieceAndEndsInTheVerdict) {
+// Both verdicts, one row a pair of files: every line echoed whole, the
+// first file's before the second's, then the verdict and the pause.
+TEST(Tavorin, EchoesEveryLineAndEndsInTheVerdict) {
   const std::string line = std::string(300, 'x') + "\n";
   struct Case {
     const char* why;
@@ -42,23 +42,19 @@ TEST(Tavorin, EchoesEveryPieceAndEndsInTheVerdict) {
        "es\nLes deux fichiers sont identiques\n..."},
       {"two empty files", "", "=",
        "\n0 lignes scann\xe9" "es\nLes deux fichiers sont identiques\n..."},
-      {"long lines echoed in pieces of 254, counted as lines", line + "fin\n", line + "FIN\n",
-       line.substr(0, 254) + line.substr(0, 254) + line.substr(254) + line.substr(254) +
-           "fin\nFIN\n^ colonne 1\nLes lignes 2 des fichiers sont diff\xe9rentes!..."},
+      {"long lines echoed whole, counted as lines", line + "fin\n", line + "FIN\n",
+       line + line + "fin\nFIN\n^ colonne 1\nLes lignes 2 des fichiers sont diff\xe9rentes!..."},
       {"lines of many pieces, then a difference", line + line + "a\tb\n", line + line + "a\tc\n",
-       line.substr(0, 254) + line.substr(0, 254) + line.substr(254) + line.substr(254) +
-           line.substr(0, 254) + line.substr(0, 254) + line.substr(254) + line.substr(254) +
+       line + line + line + line +
            "a\tb\na\tc\n        ^ colonne 3\nLes lignes 3 des fichiers sont diff\xe9rentes!..."},
       {"identical lines of many pieces", line + line, "=",
-       line.substr(0, 254) + line.substr(0, 254) + line.substr(254) + line.substr(254) +
-           line.substr(0, 254) + line.substr(0, 254) + line.substr(254) + line.substr(254) +
+       line + line + line + line +
            "\n2 lignes scann\xe9" "es\nLes deux fichiers sont identiques\n..."},
       // The verdict begins a line of its own, wherever the echo stopped.
       {"last lines without line ends", "x", "y",
        "xy\ncolonne 1\nLes lignes 1 des fichiers sont diff\xe9rentes!..."},
       {"long lines differing in their first piece", "a" + line, "b" + line,
-       "a" + line.substr(0, 253) + "b" + line.substr(0, 253) +
-           "\ncolonne 1\nLes lignes 1 des fichiers sont diff\xe9rentes!..."},
+       "a" + line + "b" + line + "colonne 1\nLes lignes 1 des fichiers sont diff\xe9rentes!..."},
       {"only the line ends differ", "un\r\ndeux\r\n", "un\ndeux\n",
        "un\r\nun\nfin de ligne diff\xe9rente: CR LF / LF\nLes lignes 1 des fichiers sont "
        "diff\xe9rentes!..."},
@@ -249,19 +245,22 @@ TEST(Tavorin, RefusesAnyOtherCommandLineWithItsUsage) {
   }
 }
 
-// The caret is drawn only below the terminal's width, as the terminal
-// tells it; past it the marker is the column alone.
+// The caret follows the terminal's width, as the terminal tells it: the
+// text goes before it near the right margin, a line that wraps is marked on
+// its last row, and a character on a row above has the column alone.
 TEST(Tavorin, DrawsTheCaretWithinTheTerminalsWidth) {
   TempDir dir;
   dir.Write("a.txt", std::string(30, 'w') + "a\n" + std::string(50, 'w') + "a\n");
   dir.Write("near.txt", std::string(30, 'w') + "b\n");
   dir.Write("far.txt", std::string(30, 'w') + "a\n" + std::string(50, 'w') + "b\n");
+  dir.Write("up.txt", std::string(30, 'w') + "a\n" + "v" + std::string(49, 'w') + "a\n");
   struct Case {
     const char* second;
     std::string marker;
   } cases[] = {
-      {"near.txt", std::string(30, ' ') + "^ colonne 31\n"},
-      {"far.txt", "colonne 51\n"},
+      {"near.txt", std::string(19, ' ') + "colonne 31 ^\n"},
+      {"far.txt", std::string(10, ' ') + "^ colonne 51\n"},
+      {"up.txt", "colonne 1\n"},
   };
   for (const Case& c : cases) {
     auto session =

@@ -35,14 +35,18 @@ function(tavorin_part name)
   set(TAVORIN_PART_${name}_SHARED ${arg_SHARED} PARENT_SCOPE)
 endfunction()
 
+# The Unicode part, at the bottom, holds what every layer needs of UTF-8 text
+# (decoding, widths, grapheme clusters) and nothing else; its data comes
+# from utf8proc (toolkit/CMakeLists.txt finds it).
 # The console shares two private headers with the other parts: the caret
 # notation that its messages and the listing show names in, and what every
 # part writes alike (the line buffer's size, the checked allocation, how a
 # fatal failure ends, ASCII lower case, UTF-8 lengths).
 #            part     may use            public header    shared with the other parts
-tavorin_part(console                     PUBLIC console.h SHARED caret_internal.h
+tavorin_part(unicode                     PUBLIC unicode.h)
+tavorin_part(console USES unicode        PUBLIC console.h SHARED caret_internal.h
                                                                  toolkit_internal.h)
-tavorin_part(editor  USES console        PUBLIC editor.h)
+tavorin_part(editor  USES console unicode PUBLIC editor.h)
 tavorin_part(calc    USES editor console PUBLIC calc.h)
 tavorin_part(listing USES console        PUBLIC listing.h)
 tavorin_part(windows USES console        PUBLIC shell.h)

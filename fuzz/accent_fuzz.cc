@@ -4,8 +4,8 @@
 // Checked beyond the sanitizers (every destination is a heap block of exactly
 // the size the hook is told, so a byte written past it is caught): the
 // output is valid UTF-8, and its characters are the first characters of the
-// input in order (the input's own when it is valid UTF-8, its bytes read as
-// Latin-1 otherwise), stopping only where the next one would not fit. On a
+// input in order (each well-formed UTF-8 character of the input, each other
+// byte read as Latin-1), stopping only where the next one would not fit. On a
 // Latin-1 terminal the output is the input's first bytes. putsacc, acc and
 // transacc are driven through the process's real charset, set to UTF-8.
 //
@@ -56,12 +56,38 @@ bool decode_utf8(const std::string& text, std::vector<uint32_t>* points) {
   return true;
 }
 
-// The characters the input stands for on a UTF-8 terminal.
+// One character the input stands for on a UTF-8 terminal, and the bytes
+// it takes in the input: a well-formed UTF-8 character, or else one byte
+// read as Latin-1.
+struct Unit {
+  uint32_t point;
+  size_t bytes;
+  bool operator==(const Unit& other) const { return point == other.point; }
+};
+
+std::vector<Unit> units_of(const std::string& input) {
+  std::vector<Unit> units;
+  std::vector<uint32_t> one;
+  for (size_t i = 0; i < input.size();) {
+    bool found = false;
+    for (size_t length = 1; length <= 4 && i + length <= input.size() && !found; ++length) {
+      if (decode_utf8(input.substr(i, length), &one) && one.size() == 1) {
+        units.push_back({one[0], length});
+        i += length;
+        found = true;
+      }
+    }
+    if (!found) {
+      units.push_back({static_cast<unsigned char>(input[i]), 1});
+      ++i;
+    }
+  }
+  return units;
+}
+
 std::vector<uint32_t> characters_of(const std::string& input) {
   std::vector<uint32_t> points;
-  if (decode_utf8(input, &points)) return points;
-  points.clear();
-  for (char c : input) points.push_back(static_cast<unsigned char>(c));
+  for (const Unit& unit : units_of(input)) points.push_back(unit.point);
   return points;
 }
 
@@ -76,17 +102,13 @@ void check_utf8(const std::string& input, size_t limit, size_t room, const std::
   std::vector<uint32_t> got;
   if (!decode_utf8(written, &got)) abort();
   if (written.size() > room) abort();
-  std::vector<uint32_t> all = characters_of(input);
-  // How many characters the first `limit` input bytes hold.
+  // The characters the first `limit` input bytes hold.
   std::vector<uint32_t> taken;
-  bool valid = decode_utf8(input, &taken);
-  taken.clear();
   size_t bytes = 0;
-  for (uint32_t point : all) {
-    size_t in = valid ? utf8_size(point) : 1;
-    if (bytes + in > limit) break;
-    bytes += in;
-    taken.push_back(point);
+  for (const Unit& unit : units_of(input)) {
+    if (bytes + unit.bytes > limit) break;
+    bytes += unit.bytes;
+    taken.push_back(unit.point);
   }
   if (got.size() > taken.size()) abort();
   size_t used = 0;

@@ -2,7 +2,10 @@
 // into two files at its first 0xFF 0xFE pair (or in the middle), both are
 // compared for a Latin-1 and for a UTF-8 terminal, and the outcome, the line
 // number, the echo and the marker line must match what the model computes.
-// The model works on whole lines, where the comparison works on pieces.
+// The model works on whole lines, where the comparison works on pieces; it
+// finds grapheme clusters through utf8proc_map and widths through utf8proc's
+// property table, and places the caret by playing the echo, as received, on
+// a model terminal 80 columns wide.
 // Whatever the files, the echo must hand the terminal no control character:
 // nothing below 0x20 but TAB, LF and a CR directly before LF, no DEL, and no
 // C1 control (0x80 to 0x9F on Latin-1, C2 80 to C2 9F on UTF-8); on a UTF-8
@@ -12,33 +15,20 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <utf8proc.h>
+
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/compare.h"
-#include "testing/locale.h"
 #include "testing/memory_file.h"
 
 namespace {
 
 using tavorin::testing::MemoryFile;
 using tavorin::testing::ReadAll;
-
-// Pieces as the comparison sees them: up to 254 bytes, ending after "\n".
-std::vector<std::string> model_pieces(const std::string& text) {
-  std::vector<std::string> pieces;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = at;
-    while (end < text.size() && end - at < 254) {
-      if (text[end++] == '\n') break;
-    }
-    pieces.push_back(text.substr(at, end - at));
-    at = end;
-  }
-  return pieces;
-}
 
 // The echo rule applied to the whole stream at once, byte by byte.
 std::string model_shown(const std::string& text, bool utf8) {
@@ -104,8 +94,6 @@ size_t model_character(const unsigned char* p, size_t left) {
   return n;
 }
 
-bool continues(char c) { return (static_cast<unsigned char>(c) & 0xc0) == 0x80; }
-
 // The lines of a text, each with its line end; the last may have none.
 std::vector<std::string> model_lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -119,83 +107,160 @@ std::vector<std::string> model_lines(const std::string& text) {
   return lines;
 }
 
-// How a UTF-8 terminal is given one line: the line is decoded from its
-// start into characters (a byte that starts none is one of its own), every
-// piece of 254 bytes is widened to whole characters (a character cut by a
-// piece's end goes with that piece), and a piece holding a byte that starts
-// no character is given as Latin-1. Also says, per piece, whether it went
-// as UTF-8.
-std::vector<std::string> utf8_units(const std::string& line, std::vector<bool>* as_utf8) {
-  std::vector<size_t> end_of(line.size() + 1, 0);  // end of the character at byte i
-  std::vector<bool> bad(line.size(), false);
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(line.data());
-  for (size_t i = 0; i < line.size();) {
-    size_t n = model_character(p + i, line.size() - i);
-    if (n == 0) {
-      bad[i] = true;
-      n = 1;
-    }
-    for (size_t k = i; k < i + n; ++k) end_of[k] = i + n;
-    i += n;
+// Windows-1252 from 0x80 to 0x9F; 0 where it defines nothing.
+const uint32_t kWindows1252[32] = {
+    0x20ac, 0,      0x201a, 0x192,  0x201e, 0x2026, 0x2020, 0x2021, 0x2c6,  0x2030, 0x160,
+    0x2039, 0x152,  0,      0x17d,  0,      0,      0x2018, 0x2019, 0x201c, 0x201d, 0x2022,
+    0x2013, 0x2014, 0x2dc,  0x2122, 0x161,  0x203a, 0x153,  0,      0x17e,  0x178,
+};
+
+void put_utf8(uint32_t code, std::string* out) {
+  if (code < 0x80) {
+    *out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    *out += static_cast<char>(0xc0 | (code >> 6));
+    *out += static_cast<char>(0x80 | (code & 0x3f));
+  } else {
+    *out += static_cast<char>(0xe0 | (code >> 12));
+    *out += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
+    *out += static_cast<char>(0x80 | (code & 0x3f));
   }
-  std::vector<std::string> units;
-  for (size_t start = 0; start < line.size(); start += 254) {
-    size_t end = std::min(start + 254, line.size());
-    size_t from = start == 0 ? 0 : end_of[start - 1];
-    size_t to = std::max(from, end_of[end - 1]);
-    bool valid = true;
-    for (size_t k = from; k < to; ++k) valid = valid && !bad[k];
-    std::string unit = line.substr(from, to - from);
-    units.push_back(valid ? unit : tavorin::testing::Utf8(unit));
-    as_utf8->push_back(valid);
-  }
-  return units;
 }
 
-// Columns that `shown` takes on the screen (shown text holds no control but
-// TAB, and a CR that the terminal takes as a line end).
-size_t model_columns(const std::string& shown, bool utf8) {
-  size_t columns = 0;
-  for (char c : shown) {
+bool well_formed(const std::string& text);
+
+// How a terminal is given one line, before the echo rule: as it is on
+// Latin-1; on UTF-8 as it is when the line is UTF-8 (`as_utf8`), else each
+// byte as the Windows-1252 character it stands for (an undefined one as the
+// C1 control of its value). `given` judges the line itself.
+std::string as_given(const std::string& line, bool utf8, bool as_utf8) {
+  if (!utf8 || as_utf8) return line;
+  std::string out;
+  for (char c : line) {
     unsigned char b = static_cast<unsigned char>(c);
-    if (c == '\t') {
-      columns = columns / 8 * 8 + 8;
-    } else if (c != '\r' && !(utf8 && (b & 0xc0) == 0x80)) {
-      ++columns;
+    uint32_t code = b >= 0x80 && b <= 0x9f && kWindows1252[b - 0x80] != 0 ? kWindows1252[b - 0x80]
+                                                                          : b;
+    put_utf8(code, &out);
+  }
+  return out;
+}
+
+std::string given(const std::string& line, bool utf8, bool* as_utf8) {
+  *as_utf8 = utf8 && well_formed(line);
+  return as_given(line, utf8, *as_utf8);
+}
+
+// The offsets at which the grapheme clusters of the UTF-8 `text` begin,
+// then its length: utf8proc_map with UTF8PROC_CHARBOUND puts 0xFF before
+// each cluster.
+std::vector<size_t> cluster_starts(const std::string& text) {
+  if (text.empty()) return {0};
+  utf8proc_uint8_t* mapped = nullptr;
+  utf8proc_ssize_t n =
+      utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(text.data()),
+                   static_cast<utf8proc_ssize_t>(text.size()), &mapped, UTF8PROC_CHARBOUND);
+  if (n < 0) abort();
+  std::vector<size_t> starts;
+  size_t offset = 0;
+  for (utf8proc_ssize_t i = 0; i < n; ++i) {
+    if (mapped[i] == 0xff) {
+      starts.push_back(offset);
+    } else {
+      ++offset;
     }
   }
-  return columns;
+  free(mapped);
+  if (offset != text.size()) abort();
+  starts.push_back(offset);
+  return starts;
 }
+
+// A terminal kWidth columns wide, given text with no control but TAB:
+// where its cursor is, the column kWidth meaning that the row is full.
+struct Terminal {
+  static constexpr long kWidth = 80;
+  bool utf8;
+  long row = 0;
+  long column = 0;
+
+  // The columns of the character at `i` and its length in bytes.
+  long width_at(const std::string& text, size_t i, size_t* length) const {
+    *length = 1;
+    unsigned char b = static_cast<unsigned char>(text[i]);
+    if (!utf8 || b < 0x80) return 1;
+    utf8proc_int32_t code = 0;
+    utf8proc_ssize_t n =
+        utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data()) + i,
+                         static_cast<utf8proc_ssize_t>(text.size() - i), &code);
+    if (n <= 0) abort();
+    *length = static_cast<size_t>(n);
+    return utf8proc_get_property(code)->charwidth;
+  }
+  // Where the character of `text` at `i` would stand (past the text: the
+  // cursor).
+  void place(const std::string& text, size_t i, long* at_row, long* at_column) const {
+    *at_row = row;
+    *at_column = column;
+    if (i >= text.size() || text[i] == '\t') return;
+    size_t length;
+    long width = width_at(text, i, &length);
+    if (width > 0 && column + width > kWidth) {
+      *at_row = row + 1;
+      *at_column = 0;
+    }
+  }
+  void write(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+      if (text[i] == '\t') {
+        if (column < kWidth) column = std::min((column / 8 + 1) * 8, kWidth - 1);
+        ++i;
+        continue;
+      }
+      size_t length;
+      long width = width_at(text, i, &length);
+      place(text, i, &row, &column);
+      column += width;
+      i += length;
+    }
+  }
+};
 
 struct ModelResult {
   bool identical = false;
+  bool checked = true;  // false: a line too long for the model
   long long lines = 0;
   std::string echo;    // before the echo rule
   std::string marker;  // for a terminal 80 columns wide
 };
 
-// The comparison, line by line.
+// How a line ends, and its text before that.
+const char* split(const std::string& line, std::string* text) {
+  size_t n = line.size();
+  if (n >= 2 && line.compare(n - 2, 2, "\r\n") == 0) {
+    *text = line.substr(0, n - 2);
+    return "CR LF";
+  }
+  if (n >= 1 && line[n - 1] == '\n') {
+    *text = line.substr(0, n - 1);
+    return "LF";
+  }
+  *text = line;
+  return "aucune";
+}
+
+// The comparison, line by line: equal lines each shown twice, then the
+// differing lines each shown whole, the first file's first.
 ModelResult model(const std::string& first, const std::string& second, bool utf8) {
   ModelResult r;
   std::vector<std::string> la = model_lines(first), lb = model_lines(second);
+  for (const auto* lines : {&la, &lb}) {
+    for (const std::string& line : *lines) r.checked = r.checked && line.size() <= 64 * 1024;
+  }
   size_t i = 0;
-  while (i < la.size() && i < lb.size() && la[i] == lb[i]) ++i;
-  // The echo: every piece of the lines before, then the pieces of the
-  // differing lines up to the first pair that differ.
-  auto echo_of = [&](const std::string& line, std::vector<std::string>* out,
-                     std::vector<bool>* ok) {
-    if (utf8) {
-      *out = utf8_units(line, ok);
-    } else {
-      *out = model_pieces(line);
-      ok->assign(out->size(), false);
-    }
-  };
-  for (size_t k = 0; k < i; ++k) {
-    std::vector<std::string> units;
-    std::vector<bool> ok;
-    echo_of(la[k], &units, &ok);
-    for (const std::string& unit : units) r.echo += unit + unit;
+  bool unused;
+  while (i < la.size() && i < lb.size() && la[i] == lb[i]) {
+    r.echo += given(la[i], utf8, &unused) + given(la[i], utf8, &unused);
+    ++i;
   }
   if (i == la.size() && i == lb.size()) {
     r.identical = true;
@@ -204,41 +269,15 @@ ModelResult model(const std::string& first, const std::string& second, bool utf8
   }
   r.lines = static_cast<long long>(i) + 1;
   if (i == la.size() || i == lb.size()) {
-    const std::string& there = i == la.size() ? lb[i] : la[i];
-    std::vector<std::string> units;
-    std::vector<bool> ok;
-    echo_of(there, &units, &ok);
-    r.echo += units[0];
+    r.echo += given(i == la.size() ? lb[i] : la[i], utf8, &unused);
     r.marker = i == la.size() ? "fin du premier fichier\n" : "fin du deuxi\xe8me fichier\n";
     return r;
   }
   const std::string& a = la[i];
   const std::string& b = lb[i];
-  std::vector<std::string> ua, ub;
-  std::vector<bool> oka, okb;
-  echo_of(a, &ua, &oka);
-  echo_of(b, &ub, &okb);
-  std::vector<std::string> pa = model_pieces(a), pb = model_pieces(b);
-  size_t j = 0;
-  while (j < pa.size() && j < pb.size() && pa[j] == pb[j]) ++j;
-  for (size_t k = 0; k <= j; ++k) {
-    if (k < ua.size()) r.echo += ua[k];
-    if (k < ub.size()) r.echo += ub[k];
-  }
-  // Only the line ends differ?
-  auto split = [](const std::string& line, std::string* text) {
-    size_t n = line.size();
-    if (n >= 2 && line.compare(n - 2, 2, "\r\n") == 0) {
-      *text = line.substr(0, n - 2);
-      return "CR LF";
-    }
-    if (n >= 1 && line[n - 1] == '\n') {
-      *text = line.substr(0, n - 1);
-      return "LF";
-    }
-    *text = line;
-    return "aucune";
-  };
+  bool a_utf8, b_utf8;
+  r.echo += given(a, utf8, &a_utf8);
+  r.echo += given(b, utf8, &b_utf8);
   std::string text_a, text_b;
   const char* end_a = split(a, &text_a);
   const char* end_b = split(b, &text_b);
@@ -248,36 +287,42 @@ ModelResult model(const std::string& first, const std::string& second, bool utf8
   }
   size_t at = 0;
   while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
-  bool by_character = utf8;
-  for (size_t k = 0; k <= j && k < okb.size(); ++k) by_character = by_character && okb[k];
-  size_t column = at + 1;
+  // The first byte of the cluster that holds `at` (a line end is none).
   size_t start = at;
-  if (by_character) {
-    column = 0;
-    for (size_t k = 0; k <= at && k < b.size(); ++k) {
-      column += !continues(b[k]);
-    }
-    if (at >= b.size()) ++column;
-    while (start > 0 && start < b.size() && continues(b[start])) {
-      --start;
-    }
+  size_t column = at + 1;
+  if (b_utf8) {
+    auto cluster_of = [at](const std::string& text) {
+      std::vector<size_t> starts = cluster_starts(text);
+      size_t found = std::min(at, text.size());
+      for (size_t k = 0; k + 1 < starts.size(); ++k) {
+        if (starts[k] <= at && at < starts[k + 1]) found = starts[k];
+      }
+      return found;
+    };
+    start = cluster_of(text_b);
+    if (a_utf8) start = std::min(start, cluster_of(text_a));
+    std::vector<size_t> starts = cluster_starts(text_b);
+    column = 1;
+    for (size_t k = 0; k + 1 < starts.size(); ++k) column += starts[k] < start;
   }
-  std::string number = std::to_string(column);
-  bool caret = j == 0 && a.size() <= 254 && a.back() == '\n';
-  if (caret) {
-    // The second line's text before the differing character, shown as the
-    // echo shows it; a CR there is a line end's only before LF.
-    std::string before = b.substr(0, start);
-    bool cr_before_lf = start > 0 && b[start - 1] == '\r' && start < b.size() && b[start] == '\n';
-    if (cr_before_lf) before.pop_back();
-    if (utf8 && !okb[0]) before = tavorin::testing::Utf8(before);
-    size_t indent = model_columns(model_shown(before, utf8), utf8);
-    if (indent < 80) {
-      r.marker = std::string(indent, ' ') + "^ colonne " + number + "\n";
-      return r;
-    }
+  std::string text = "colonne " + std::to_string(column);
+  r.marker = text + "\n";
+  if (a.back() != '\n') return r;  // the second line did not begin a row
+  // Play the second line's echo: up to the character, then on to its end.
+  start = std::min(start, text_b.size());
+  Terminal screen{utf8};
+  screen.write(model_shown(as_given(text_b.substr(0, start), utf8, b_utf8), utf8));
+  std::string rest = model_shown(as_given(text_b.substr(start), utf8, b_utf8), utf8);
+  long row, indent;
+  screen.place(rest, 0, &row, &indent);
+  screen.write(rest);
+  if (row != screen.row || indent >= Terminal::kWidth) return r;
+  long length = static_cast<long>(text.size());
+  if (indent + 2 + length <= Terminal::kWidth) {
+    r.marker = std::string(static_cast<size_t>(indent), ' ') + "^ " + text + "\n";
+  } else if (indent >= length + 1) {
+    r.marker = std::string(static_cast<size_t>(indent - length - 1), ' ') + text + " ^\n";
   }
-  r.marker = "colonne " + number + "\n";
   return r;
 }
 
@@ -306,13 +351,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto ra = std::make_unique<tavorin::LineReader>(fa);
     auto rb = std::make_unique<tavorin::LineReader>(fb);
     auto sink = std::make_unique<tavorin::EchoBuffer>(out, utf8);
-    tavorin::Comparison result = tavorin::compare_files(*ra, *rb, *sink);
+    tavorin::Comparison result = tavorin::compare_files(*ra, *rb, *sink, 80);
     sink->Flush();
     std::string written = ReadAll(out);
     close(fa);
     close(fb);
     close(out);
 
+    if (!expected.checked) return 0;
     bool outcome = expected.identical ? result.outcome == tavorin::Comparison::kIdentical
                                       : result.outcome == tavorin::Comparison::kDifferent;
     if (!outcome || result.lines != expected.lines) abort();

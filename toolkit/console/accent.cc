@@ -1,91 +1,98 @@
 // The accent hook and the output routines built on it.
 //
 // Texts are stored as Latin-1 bytes. A Latin-1 terminal shows them as they
-// are, so there the hook copies unchanged. A UTF-8 terminal (terminal_utf8)
-// would drop or replace every accented letter, so there the hook writes each
-// byte from 0x80 up as its two-byte UTF-8 form; a text that is already valid
-// UTF-8 (a name typed at such a terminal) passes unchanged. The conversion is
-// done by hand: Latin-1 is the first 256 code points, and the C library's
-// multibyte routines would need setlocale, which the toolkit never calls.
+// are, so there the hook copies unchanged. A UTF-8 terminal would drop or
+// replace every accented letter, so there the hook writes each byte from
+// 0x80 up as its two-byte UTF-8 form, except the bytes that make well-formed
+// UTF-8 characters, which pass unchanged: a text that is UTF-8 throughout (a
+// name typed at such a terminal) passes whole, and a Latin-1 message holding
+// a UTF-8 file name shows both right. The conversion is done by hand: Latin-1
+// is the first 256 code points, and the C library's multibyte routines
+// would need setlocale, which the toolkit never calls.
 #include <stdint.h>
 #include <string.h>
 
 #include "toolkit/console/accent_internal.h"
 #include "toolkit/console/console.h"
 #include "toolkit/console/toolkit_internal.h"
+#include "toolkit/unicode/unicode.h"
 
 namespace tavorin {
 
 namespace {
 
-/* Length of the well-formed UTF-8 character at `p`, given `left` bytes
-   there, or 0 when none starts there: the lead byte's form (utf8_lead)
-   with every byte it announces present. */
-size_t character_length(const unsigned char* p, size_t left) {
-  Utf8Lead form = utf8_lead(p[0]);
-  if (form.length <= 1) return form.length;
-  if (left < form.length || p[1] < form.low || p[1] > form.high) return 0;
-  for (size_t i = 2; i < form.length; ++i) {
-    if (!utf8_continuation(p[i])) return 0;
+/* The bytes the unit at `p` (a well-formed UTF-8 character, or one byte)
+   takes in the source, given `left` bytes there, and in the result. */
+void unit_at(const char* p, size_t left, size_t* in, size_t* out) {
+  size_t length = static_cast<unsigned char>(p[0]) < 0x80 ? 1 : utf8_car(p, left, nullptr);
+  if (length == 0) {
+    *in = 1;
+    *out = 2;
+  } else {
+    *in = length;
+    *out = length;
   }
-  return form.length;
 }
 
-/* Writes the first `count` bytes of `source` as UTF-8 (each one from 0x80
-   up as two bytes), `written` bytes in all. Back to front when the
-   destination lies at or after the source, so the same buffer works: every
-   byte written there has been read already. */
-void latin1_to_utf8(const char* source, size_t count, char* destination, size_t written) {
+/* Whether the UTF-8 character that would end at p[i] is well formed, from
+   the bytes p[i - 3] to p[i] alone: read back to front, that is all that
+   is left of the source. A lead byte at k starts a well-formed character
+   exactly when the character it announces is well formed, and no such
+   character covers another lead byte, so this finds the characters a
+   reading from the front finds. Returns its length, or 0. */
+size_t character_ending_at(const unsigned char* p, size_t i) {
+  for (size_t back = 1; back <= 3 && back <= i; ++back) {
+    size_t k = i - back;
+    unsigned char lead = p[k];
+    if (lead < 0xc0) continue;
+    size_t announced = lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+    if (announced != back + 1) return 0;
+    return utf8_car(reinterpret_cast<const char*>(p + k), back + 1, nullptr) == back + 1
+               ? back + 1
+               : 0;
+  }
+  return 0;
+}
+
+/* Writes the first `count` bytes of `source` for a UTF-8 terminal, `written`
+   bytes in all: each well-formed character as it is, each other byte from
+   0x80 up as its two-byte UTF-8 form. Back to front, so that the same
+   buffer works: every byte written there has been read already. */
+void mixed_to_utf8(const char* source, size_t count, char* destination, size_t written) {
   const unsigned char* in = reinterpret_cast<const unsigned char*>(source);
   unsigned char* out = reinterpret_cast<unsigned char*>(destination);
-  if (destination >= source) {
-    size_t j = written;
-    for (size_t i = count; i-- > 0;) {
-      unsigned char b = in[i];
-      if (b < 0x80) {
-        out[--j] = b;
-      } else {
-        out[--j] = static_cast<unsigned char>(0x80 | (b & 0x3F));
-        out[--j] = static_cast<unsigned char>(0xC0 | (b >> 6));
-      }
+  size_t j = written;
+  for (size_t i = count; i-- > 0;) {
+    unsigned char b = in[i];
+    if (b < 0x80) {
+      out[--j] = b;
+      continue;
     }
-  } else {
-    size_t j = 0;
-    for (size_t i = 0; i < count; ++i) {
-      unsigned char b = in[i];
-      if (b < 0x80) {
-        out[j++] = b;
-      } else {
-        out[j++] = static_cast<unsigned char>(0xC0 | (b >> 6));
-        out[j++] = static_cast<unsigned char>(0x80 | (b & 0x3F));
-      }
+    size_t length = character_ending_at(in, i);
+    if (length > 0) {
+      for (size_t k = 0; k < length; ++k) out[j - 1 - k] = in[i - k];
+      j -= length;
+      i -= length - 1;
+    } else {
+      out[--j] = static_cast<unsigned char>(0x80 | (b & 0x3F));
+      out[--j] = static_cast<unsigned char>(0xC0 | (b >> 6));
     }
   }
 }
 
 }  // namespace
 
-bool utf8_valid(const char* text, size_t length) {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-  size_t at = 0;
-  while (at < length) {
-    size_t n = character_length(p + at, length - at);
-    if (n == 0) return false;
-    at += n;
-  }
-  return true;
-}
-
 /* Three cases: Latin-1 terminal (bytes as they are, cut anywhere); UTF-8
    text for a UTF-8 terminal (as it is, cut before a character that would
-   not fit whole); anything else for a UTF-8 terminal (converted, one or two
-   bytes per source byte, stopping at the first that would not fit). */
+   not fit whole); anything else for a UTF-8 terminal (its characters kept,
+   its other bytes converted, stopping at the first unit that would not
+   fit). */
 size_t hook_copy(const char* source, size_t source_limit, char* destination, size_t capacity,
                  bool utf8) {
   size_t room = capacity - 1;
   size_t taken = strnlen(source, source_limit);
   size_t whole = taken < source_limit ? taken : taken + strlen(source + taken);
-  if (!utf8 || utf8_valid(source, whole)) {
+  if (!utf8 || utf8_valide(source, whole)) {
     size_t out = taken < room ? taken : room;
     if (utf8) {
       while (out > 0 && out < whole && utf8_continuation(source[out])) --out;
@@ -94,13 +101,36 @@ size_t hook_copy(const char* source, size_t source_limit, char* destination, siz
     destination[out] = '\0';
     return out;
   }
+  // A character is judged on the whole text: one that the source limit
+  // cuts is not taken, rather than shown as the Latin-1 bytes it is not.
   size_t count = 0, written = 0;
-  for (; count < taken; ++count) {
-    size_t width = static_cast<unsigned char>(source[count]) < 0x80 ? 1 : 2;
-    if (written + width > room) break;
-    written += width;
+  while (count < taken) {
+    size_t in, out;
+    unit_at(source + count, whole - count, &in, &out);
+    if (count + in > taken || written + out > room) break;
+    written += out;
+    count += in;
   }
-  latin1_to_utf8(source, count, destination, written);
+  if (destination < source) {
+    // Front to back is then the safe way; the same conversion.
+    const char* from = source;
+    char* to = destination;
+    while (from < source + count) {
+      size_t in, out;
+      unit_at(from, static_cast<size_t>(source + count - from), &in, &out);
+      if (out == in) {
+        memmove(to, from, in);
+      } else {
+        unsigned char b = static_cast<unsigned char>(*from);
+        to[0] = static_cast<char>(0xC0 | (b >> 6));
+        to[1] = static_cast<char>(0x80 | (b & 0x3F));
+      }
+      from += in;
+      to += out;
+    }
+  } else {
+    mixed_to_utf8(source, count, destination, written);
+  }
   destination[written] = '\0';
   return written;
 }
@@ -111,11 +141,8 @@ char* acc_chfunc(const char* source) {
 }
 
 size_t text_columns(const char* text, bool utf8) {
-  size_t columns = 0;
-  for (const char* p = text; *p != '\0'; ++p) {
-    if (!utf8 || !utf8_continuation(*p)) ++columns;
-  }
-  return columns;
+  size_t length = strlen(text);
+  return utf8 ? largeur_texte(text, length) : length;
 }
 
 }  // namespace tavorin

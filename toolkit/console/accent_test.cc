@@ -7,6 +7,7 @@
 #include "testing/locale.h"
 #include "toolkit/console/accent_internal.h"
 #include "toolkit/console/console.h"
+#include "toolkit/unicode/unicode.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ TEST(Transacc, LeavesTextsUnchangedWhateverTheirLength) {
   EXPECT_EQ(std::string(5000, 'y'), longer.c_str()) << "nothing is lost past chfunc's size";
 }
 
-TEST(Utf8Valid, AcceptsWellFormedTextOnly) {
+TEST(Utf8Valide, AcceptsWellFormedTextOnly) {
   struct Case {
     std::string text;
     bool valid;
@@ -82,7 +83,7 @@ TEST(Utf8Valid, AcceptsWellFormedTextOnly) {
       {"\xff", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(c.valid, tavorin::utf8_valid(c.text.data(), c.text.size())) << c.text;
+    EXPECT_EQ(c.valid, utf8_valide(c.text.data(), c.text.size()) == 1) << c.text;
   }
 }
 
@@ -106,8 +107,19 @@ TEST(HookCopy, ConvertsForUtf8AndCutsOnlyBetweenCharacters) {
        "\xc2\x80\xc2\xbf\xc3\x80\xc3\xbf"},
       {"UTF-8 text unchanged", "r\xc3\xa9sum\xc3\xa9 \xe2\x82\xac", SIZE_MAX, 64, true,
        "r\xc3\xa9sum\xc3\xa9 \xe2\x82\xac"},
-      {"invalid UTF-8 read as Latin-1", "\xc3\xa9\xe9", SIZE_MAX, 64, true,
-       "\xc3\x83\xc2\xa9\xc3\xa9"},
+      {"UTF-8 characters kept, other bytes converted", "\xc3\xa9\xe9", SIZE_MAX, 64, true,
+       "\xc3\xa9\xc3\xa9"},
+      {"a Latin-1 message holding a UTF-8 name",
+       "Fichier \xab na\xc3\xafve \xe2\x82\xac.txt \xbb cr\xe9\xe9", SIZE_MAX, 64, true,
+       "Fichier \xc2\xab na\xc3\xafve \xe2\x82\xac.txt \xc2\xbb cr\xc3\xa9\xc3\xa9"},
+      {"a character cut short is bytes", "\xe2\x82\xe9", SIZE_MAX, 64, true,
+       "\xc3\xa2\xc2\x82\xc3\xa9"},
+      {"a continuation byte after a character", "\xc3\xa9\xa9\xe9", SIZE_MAX, 64, true,
+       "\xc3\xa9\xc2\xa9\xc3\xa9"},
+      {"mixed, source limit inside a character", "\xe9\xc3\xa9", 2, 64, true,
+       std::string(kE)},
+      {"mixed, a character that does not fit whole", "\xe9\xe2\x82\xac", SIZE_MAX, 5, true,
+       std::string(kE)},
       {"converted, a letter that does not fit whole", "a\xe9\xe9", SIZE_MAX, 5, true,
        std::string("a") + kE},
       {"UTF-8, a character that does not fit whole", "a\xe2\x82\xac", SIZE_MAX, 4, true, "a"},
@@ -131,11 +143,15 @@ TEST(HookCopy, ConvertsInPlaceInABufferLargeEnough) {
   char buffer[16] = "\xe9t\xe9!";
   EXPECT_EQ(6u, tavorin::hook_copy(buffer, SIZE_MAX, buffer, sizeof buffer, true));
   EXPECT_EQ(std::string(kE) + "t" + kE + "!", buffer);
+  char mixed[32] = "\xe9\xc3\xa9\xa9\xf0\x9f\x98\x80\xe9";
+  EXPECT_EQ(12u, tavorin::hook_copy(mixed, SIZE_MAX, mixed, sizeof mixed, true));
+  EXPECT_EQ(std::string(kE) + "\xc3\xa9\xc2\xa9\xf0\x9f\x98\x80" + kE, mixed);
 }
 
-TEST(TextColumns, CountsCharactersOnAUtf8Terminal) {
+TEST(TextColumns, CountsColumnsOnAUtf8Terminal) {
   EXPECT_EQ(4u, tavorin::text_columns("\xc3\xa9t\xc3\xa9!", true));
   EXPECT_EQ(6u, tavorin::text_columns("\xc3\xa9t\xc3\xa9!", false));
+  EXPECT_EQ(5u, tavorin::text_columns("\xe6\x97\xa5\xe6\x9c\xac" "e\xcc\x81", true));
 }
 
 // The public routines on a UTF-8 terminal (LC_ALL=C.UTF-8 in the child).

@@ -49,9 +49,10 @@ int terminal_utf8(void);
 
 // The accent hook. Texts are stored as Latin-1 bytes; on a Latin-1 terminal
 // (terminal_utf8() == 0) the hook leaves them as they are. On a UTF-8
-// terminal a text that is valid UTF-8 passes unchanged, and any other text
-// has every byte from 0x80 up written as its two-byte UTF-8 form, so what
-// reaches the terminal is always valid UTF-8.
+// terminal each well-formed UTF-8 character of a text passes unchanged, and
+// every other byte from 0x80 up is written as its two-byte UTF-8 form (a
+// Latin-1 message holding a UTF-8 name shows both), so what reaches the
+// terminal is always valid UTF-8.
 
 // Copies `source` with its NUL through the hook into `destination` and
 // returns `destination`. The destination must hold the result: on a Latin-1

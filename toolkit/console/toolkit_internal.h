@@ -1,6 +1,7 @@
 // What the toolkit's parts all write alike, said once: the size of a line
 // buffer, the checked allocation, how a fatal failure ends, ASCII lower case
-// and the lengths of UTF-8 sequences. Shared with the toolkit's other parts
+// and (until the editor and the evaluator use toolkit/unicode) the lengths of
+// UTF-8 sequences. Shared with the toolkit's other parts
 // only (cmake/layers.cmake): app/ and outside projects never include it.
 #ifndef TAVORIN_TOOLKIT_CONSOLE_TOOLKIT_INTERNAL_H_
 #define TAVORIN_TOOLKIT_CONSOLE_TOOLKIT_INTERNAL_H_
@@ -35,6 +36,10 @@ T* check_allocation(T* block) {
 constexpr char ascii_lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
+
+// The UTF-8 helpers below are kept for the line editor's key reader and
+// the evaluator until they move to toolkit/unicode (unicode.h: decoding,
+// validation, widths, grapheme clusters), which new code uses instead.
 
 // True for a UTF-8 continuation byte, 10xxxxxx.
 constexpr bool utf8_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
