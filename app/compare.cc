@@ -225,9 +225,9 @@ Comparison compare_files(LineReader& first, LineReader& second, EchoBuffer& echo
     const char* piece_a = nullptr;
     const char* piece_b = nullptr;
     ssize_t length_a = first.Next(&piece_a);
-    if (length_a < 0) return {Comparison::kReadError, lines, 0, {}, true};
+    if (length_a < 0) return Comparison::ReadError(lines, 0);
     ssize_t length_b = second.Next(&piece_b);
-    if (length_b < 0) return {Comparison::kReadError, lines, 1, {}, true};
+    if (length_b < 0) return Comparison::ReadError(lines, 1);
     const size_t na = static_cast<size_t>(length_a), nb = static_cast<size_t>(length_b);
     if (na == 0 && nb == 0) {
       // A last line without line end, alike in both, ends here.
@@ -235,7 +235,7 @@ Comparison compare_files(LineReader& first, LineReader& second, EchoBuffer& echo
         show(echo, held.data(), held.size());
         show(echo, held.data(), held.size());
       }
-      return {Comparison::kIdentical, lines, 0, {}, true};
+      return Comparison::Identical(lines);
     }
     bool same = na == nb && memcmp(piece_a, piece_b, na) == 0;
     const bool line_begins = !line.started;
@@ -281,7 +281,6 @@ Comparison compare_files(LineReader& first, LineReader& second, EchoBuffer& echo
 
     // The pieces differ: each file's line is read on and echoed, and the
     // difference found in them.
-    Difference d;
     std::string line_a = held, line_b = held;
     line_a.append(piece_a, na);
     line_b.append(piece_b, nb);
@@ -297,7 +296,7 @@ Comparison compare_files(LineReader& first, LineReader& second, EchoBuffer& echo
     } else {
       ends_line = !whole_a || line_a.back() == '\n';
     }
-    Comparison result = {Comparison::kDifferent, lines, 0, d, ends_line};
+    Comparison result = Comparison::Different(lines, ends_line);
     Difference& out = result.difference;
     if (line_begins && (na == 0 || nb == 0)) {
       out.kind = na == 0 ? Difference::kFirstEnded : Difference::kSecondEnded;
