@@ -1,12 +1,7 @@
-// The comparison loop. Files are read and compared in pieces (LineReader),
-// but echoed a line at a time: the first file's line whole, then the
-// second's, so that each can be read. A line that fits one piece, nearly
-// every line, is echoed straight from the readers' buffers; a longer one is
-// gathered until it ends. While the two files agree their lines are the
-// same bytes, so one copy is kept; the lines part only at a difference,
-// where each is read on to its end. Memory thus grows with the longest line
-// shown and no further: a line longer than kLongestLineShown is echoed in
-// parts of about that size.
+// The comparison loop: files are compared in pieces (LineReader) but echoed
+// a line at a time, the first file's line whole, then the second's. While
+// the files agree one copy of the line under way is kept, so memory grows
+// with the longest line shown, at most about kLongestLineShown.
 #include "app/compare.h"
 
 #include <string.h>

@@ -1,21 +1,8 @@
 // The walk that hands each kept file's path to the caller (listing_parcours).
-//
-// A directory is read whole before anything else happens: its names are
-// read, each entry's status is asked through the open directory (fstatat,
-// links followed), the directories and the kept files are sorted by name,
-// and the directory is closed. Only then are its files given to the caller
-// and its subdirectories walked, in that sorted order. So one directory is
-// open at a time, whatever the depth, and none while the caller's function
-// runs: a tree thousands of levels deep walks under a small descriptor
-// limit, and a caller that stops the walk, or throws, leaves nothing open.
-//
-// A subdirectory is opened again by its full path. A path longer than
-// PATH_MAX is opened a piece at a time (each piece shorter than PATH_MAX,
-// cut at a "/"), each piece from the descriptor of the one before, the
-// earlier descriptor closed at once: paths are limited by memory alone.
-//
-// The walk is a loop over a stack of levels rather than a recursion, so
-// that a deep tree costs heap, not the caller's stack.
+// Each directory is read whole, sorted and closed before its files are given
+// and its subdirectories walked: one directory open at a time, none while the
+// caller runs. A path longer than PATH_MAX is opened a piece at a time, and
+// the walk is a loop over a stack of levels, so depth costs heap, not stack.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
