@@ -53,23 +53,23 @@ struct Comparison {
   // For kDifferent: whether the last byte echoed was a line end.
   bool echo_ends_line = true;
 
-  static Comparison Identical(int64_t lines) {
-    Comparison c;
-    c.lines = lines;
-    return c;
-  }
+  static Comparison Identical(int64_t lines) { return Of(kIdentical, lines); }
   static Comparison ReadError(int64_t lines, int failed_file) {
-    Comparison c;
-    c.outcome = kReadError;
-    c.lines = lines;
+    Comparison c = Of(kReadError, lines);
     c.failed_file = failed_file;
     return c;
   }
   static Comparison Different(int64_t lines, bool echo_ends_line) {
-    Comparison c;
-    c.outcome = kDifferent;
-    c.lines = lines;
+    Comparison c = Of(kDifferent, lines);
     c.echo_ends_line = echo_ends_line;
+    return c;
+  }
+
+ private:
+  static Comparison Of(Outcome outcome, int64_t lines) {
+    Comparison c;
+    c.outcome = outcome;
+    c.lines = lines;
     return c;
   }
 };
