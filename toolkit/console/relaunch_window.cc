@@ -105,7 +105,9 @@ bool read_report(int read_fd, int* status) {
   size_t got = 0;
   int waited = 0;
   while (got < sizeof value && waited < kReportWaitMs && received_signal == 0) {
-    struct pollfd ready = {read_fd, POLLIN, 0};
+    struct pollfd ready = {};
+    ready.fd = read_fd;
+    ready.events = POLLIN;
     int n = poll(&ready, 1, 100);
     if (n < 0 && errno != EINTR) return false;
     if (n <= 0) {
