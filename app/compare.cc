@@ -1,12 +1,7 @@
-// The comparison loop. Files are read and compared in pieces (LineReader),
-// but echoed a line at a time: the first file's line whole, then the
-// second's, so that each can be read. A line that fits one piece, nearly
-// every line, is echoed straight from the readers' buffers; a longer one is
-// gathered until it ends. While the two files agree their lines are the
-// same bytes, so one copy is kept; the lines part only at a difference,
-// where each is read on to its end. Memory thus grows with the longest line
-// shown and no further: a line longer than kLongestLineShown is echoed in
-// parts of about that size.
+// The comparison loop: files are compared in pieces (LineReader) but echoed
+// a line at a time, the first file's line whole, then the second's. While
+// the files agree one copy of the line under way is kept, so memory grows
+// with the longest line shown, at most about kLongestLineShown.
 #include "app/compare.h"
 
 #include <string.h>
@@ -225,9 +220,9 @@ Comparison compare_files(LineReader& first, LineReader& second, EchoBuffer& echo
     const char* piece_a = nullptr;
     const char* piece_b = nullptr;
     ssize_t length_a = first.Next(&piece_a);
-    if (length_a < 0) return {Comparison::kReadError, lines, 0, {}, true};
+    if (length_a < 0) return Comparison::ReadError(lines, 0);
     ssize_t length_b = second.Next(&piece_b);
-    if (length_b < 0) return {Comparison::kReadError, lines, 1, {}, true};
+    if (length_b < 0) return Comparison::ReadError(lines, 1);
     const size_t na = static_cast<size_t>(length_a), nb = static_cast<size_t>(length_b);
     if (na == 0 && nb == 0) {
       // A last line without line end, alike in both, ends here.
@@ -235,7 +230,7 @@ Comparison compare_files(LineReader& first, LineReader& second, EchoBuffer& echo
         show(echo, held.data(), held.size());
         show(echo, held.data(), held.size());
       }
-      return {Comparison::kIdentical, lines, 0, {}, true};
+      return Comparison::Identical(lines);
     }
     bool same = na == nb && memcmp(piece_a, piece_b, na) == 0;
     const bool line_begins = !line.started;
@@ -281,7 +276,6 @@ Comparison compare_files(LineReader& first, LineReader& second, EchoBuffer& echo
 
     // The pieces differ: each file's line is read on and echoed, and the
     // difference found in them.
-    Difference d;
     std::string line_a = held, line_b = held;
     line_a.append(piece_a, na);
     line_b.append(piece_b, nb);
@@ -297,7 +291,7 @@ Comparison compare_files(LineReader& first, LineReader& second, EchoBuffer& echo
     } else {
       ends_line = !whole_a || line_a.back() == '\n';
     }
-    Comparison result = {Comparison::kDifferent, lines, 0, d, ends_line};
+    Comparison result = Comparison::Different(lines, ends_line);
     Difference& out = result.difference;
     if (line_begins && (na == 0 || nb == 0)) {
       out.kind = na == 0 ? Difference::kFirstEnded : Difference::kSecondEnded;

@@ -41,17 +41,37 @@ struct Difference {
 
 struct Comparison {
   enum Outcome { kIdentical, kDifferent, kReadError };
-  Outcome outcome;
+  Outcome outcome = kIdentical;
   // The differing line's number, or the count of lines: lines of the files,
   // each ending at its line end or at the end of its file, however many
   // pieces it took.
-  int64_t lines;
+  int64_t lines = 0;
   // For kReadError: 0 for the first file, 1 for the second.
-  int failed_file;
+  int failed_file = 0;
   // For kDifferent.
   Difference difference;
   // For kDifferent: whether the last byte echoed was a line end.
-  bool echo_ends_line;
+  bool echo_ends_line = true;
+
+  static Comparison Identical(int64_t lines) { return Of(kIdentical, lines); }
+  static Comparison ReadError(int64_t lines, int failed_file) {
+    Comparison c = Of(kReadError, lines);
+    c.failed_file = failed_file;
+    return c;
+  }
+  static Comparison Different(int64_t lines, bool echo_ends_line) {
+    Comparison c = Of(kDifferent, lines);
+    c.echo_ends_line = echo_ends_line;
+    return c;
+  }
+
+ private:
+  static Comparison Of(Outcome outcome, int64_t lines) {
+    Comparison c;
+    c.outcome = outcome;
+    c.lines = lines;
+    return c;
+  }
 };
 
 // A line of at most this many bytes, its line end not counted, is echoed

@@ -1,3 +1,5 @@
+// The comparison loop on files in memory: outcomes, line counts, the echo
+// and the marker line.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -5,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +15,20 @@
 #include "app/compare.h"
 #include "gtest/gtest.h"
 #include "testing/child_process.h"
+
+namespace tavorin {
+
+// An outcome by its name in a failure message.
+void PrintTo(Comparison::Outcome outcome, std::ostream* os) {
+  switch (outcome) {
+    case Comparison::kIdentical: *os << "kIdentical"; return;
+    case Comparison::kDifferent: *os << "kDifferent"; return;
+    case Comparison::kReadError: *os << "kReadError"; return;
+  }
+  *os << "outcome " << static_cast<int>(outcome);
+}
+
+}  // namespace tavorin
 
 namespace {
 
@@ -96,11 +113,11 @@ TEST(LineReader, ReportsAReadError) {
 }
 
 struct Outcome {
-  Comparison::Outcome outcome;
-  long long lines;
+  Comparison::Outcome outcome = Comparison::kIdentical;
+  long long lines = 0;
   std::string echo;
   std::string marker;  // on a terminal 80 columns wide
-  bool echo_ends_line;
+  bool echo_ends_line = true;
 };
 
 Outcome compare(const std::string& first, const std::string& second, bool utf8) {
@@ -112,11 +129,14 @@ Outcome compare(const std::string& first, const std::string& second, bool utf8) 
   auto echo = std::make_unique<EchoBuffer>(out, utf8);
   Comparison result = tavorin::compare_files(*first_reader, *second_reader, *echo);
   echo->Flush();
-  Outcome outcome = {result.outcome, static_cast<long long>(result.lines), ReadAll(out),
-                     result.outcome == Comparison::kDifferent
-                         ? tavorin::marker_line(result.difference, 80)
-                         : std::string(),
-                     result.echo_ends_line};
+  Outcome outcome;
+  outcome.outcome = result.outcome;
+  outcome.lines = static_cast<long long>(result.lines);
+  outcome.echo = ReadAll(out);
+  if (result.outcome == Comparison::kDifferent) {
+    outcome.marker = tavorin::marker_line(result.difference, 80);
+  }
+  outcome.echo_ends_line = result.echo_ends_line;
   close(a);
   close(b);
   close(out);

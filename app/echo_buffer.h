@@ -1,27 +1,13 @@
-// The echo of the comparison: pieces gathered into large blocks, so that a
-// terminal receives few large writes instead of one per line, with every
-// control character made visible on the way.
-//
-// The files compared come from anywhere, and a terminal obeys the control
-// characters it is given: an escape sequence in a file could move the
-// cursor, hide or overwrite the verdict, retitle the window. So the echo
-// shows them the way `cat -v` does and never hands one to the terminal:
-//   - a C0 control other than TAB and LF is written ^@ ... ^_ (NUL is ^@,
-//     ESC is ^[), DEL is written ^?;
-//   - a CR is written raw only when the very next byte of the echo is an LF
-//     (a CRLF line end), otherwise as ^M;
-//   - a C1 control is written M-^@ ... M-^_. On a Latin-1 terminal these are
-//     the bytes 0x80 to 0x9F. On a UTF-8 terminal they are the two-byte
-//     sequences C2 80 to C2 9F; there the bytes 0x80 to 0x9F inside other
-//     characters (the 0x89 of "É", the 0x82 of "€") are ordinary text;
-//   - every other byte is written as it is.
-// The rule holds for the stream of bytes the terminal receives, across
-// pieces and files: a CR that ends one piece and an LF that begins the next
-// one make a line end, and a C2 ending one piece followed by 0x85 beginning
-// the next is a C1 control. The bytes are gathered as they come and judged
-// a block at a time, so a CR or a C2 that ends a block waits for the next
-// one; Flush judges everything, writing a CR at the very end as ^M and a C2
-// as it is.
+// The echo of the comparison: pieces gathered into large blocks for few
+// large writes, with every control character made visible, as cat -v does,
+// so no file can drive the terminal:
+//   - C0 controls other than TAB and LF: ^@ ... ^_; DEL: ^?;
+//   - CR: raw only when the next byte of the echo is an LF, else ^M;
+//   - C1 controls: M-^@ ... M-^_ (the bytes 0x80-0x9F on a Latin-1 terminal,
+//     C2 80 to C2 9F on a UTF-8 one, where other 0x80-0x9F bytes are text);
+//   - every other byte as it is.
+// The rule holds across pieces and files; a CR or C2 ending a block waits
+// for the next one, and Flush writes a last CR as ^M and a last C2 as it is.
 #ifndef TAVORIN_APP_ECHO_BUFFER_H_
 #define TAVORIN_APP_ECHO_BUFFER_H_
 

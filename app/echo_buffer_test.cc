@@ -1,3 +1,5 @@
+// The echo buffer: what it shows for each byte and pair, for pieces of any
+// length and across the ends of its blocks.
 #include "app/echo_buffer.h"
 
 #include <unistd.h>

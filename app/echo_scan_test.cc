@@ -1,3 +1,5 @@
+// Every scan of the echo (byte by byte, 16 and 32 bytes at a time) against
+// the stated rule, at every position in a vector.
 #include "app/echo_scan.h"
 
 #include <string>

@@ -1,12 +1,7 @@
-// Try the line editor's profiles by hand: pick a profile, type a line with
-// any keys (arrows, Home, End, Backspace, Delete, the page keys to recall
-// earlier lines), and see the line returned, as text and in hex. Enter alone
-// at the profile question, or the end of input, ends the program.
-//
-// The entries are read with nomajloc_invite, which writes the prompt itself
-// and so keeps a line longer than the window's width true on the screen; q
-// and Q are kept in the line here, where the ready-made entries
-// (nomajloc_des and the others) would end the program on them.
+// Try the line editor's profiles by hand: pick a profile, type a line, and
+// see it returned as text and in hex; Enter alone at the profile question,
+// or the end of input, ends it. Entries use nomajloc_invite, and q and Q are
+// kept in the line, where the ready-made entries would end the program.
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>

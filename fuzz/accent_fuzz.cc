@@ -1,17 +1,10 @@
-// Fuzzes the accent hook on a UTF-8 terminal with any text: long, accent
-// heavy, valid or invalid UTF-8.
-//
-// Checked beyond the sanitizers (every destination is a heap block of exactly
-// the size the hook is told, so a byte written past it is caught): the
-// output is valid UTF-8, and its characters are the first characters of the
-// input in order (each well-formed UTF-8 character of the input, each other
-// byte read as Latin-1), stopping only where the next one would not fit. On a
-// Latin-1 terminal the output is the input's first bytes. putsacc, acc and
-// transacc are driven through the process's real charset, set to UTF-8.
-//
-// The caret notation that shows names (put_caret) gets the same text for
-// both charsets: no control character the terminal would obey is left in
-// what it writes, and every byte that is not part of one is kept, in order.
+// Fuzzes the accent hook with any text. Each destination is a heap block of
+// exactly the size given, so a byte past it is caught. On a UTF-8 terminal
+// the output must be valid UTF-8 and hold the input's first characters in
+// order (well-formed UTF-8 kept, other bytes read as Latin-1) up to the
+// first that does not fit; on a Latin-1 one, the input's first bytes. The
+// caret notation (put_caret) must leave no control character and keep every
+// other byte, in order.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>

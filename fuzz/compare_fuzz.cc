@@ -1,15 +1,10 @@
-// Fuzzes the comparison against a plain model of it: the input is split
-// into two files at its first 0xFF 0xFE pair (or in the middle), both are
-// compared for a Latin-1 and for a UTF-8 terminal, and the outcome, the line
-// number, the echo and the marker line must match what the model computes.
-// The model works on whole lines, where the comparison works on pieces; it
-// finds grapheme clusters through utf8proc_map and widths through utf8proc's
-// property table, and places the caret by playing the echo, as received, on
-// a model terminal 80 columns wide.
-// Whatever the files, the echo must hand the terminal no control character:
-// nothing below 0x20 but TAB, LF and a CR directly before LF, no DEL, and no
-// C1 control (0x80 to 0x9F on Latin-1, C2 80 to C2 9F on UTF-8); on a UTF-8
-// terminal it must be valid UTF-8.
+// Fuzzes the comparison against a plain model that works on whole lines:
+// the input is split into two files at its first 0xFF 0xFE pair (or in the
+// middle), and for a Latin-1 and a UTF-8 terminal the outcome, line number,
+// echo and marker line must match the model's (clusters and widths from
+// utf8proc, the caret placed by playing the echo on an 80-column model
+// terminal). The echo must never hold a control character the terminal
+// would obey, and must be valid UTF-8 on a UTF-8 terminal.
 #include <stddef.h>
 #include <stdint.h>
 #include <stdlib.h>

@@ -63,7 +63,9 @@ pid_t fork_on_pty(const PtyOptions& options, int* master) {
   settings.c_cc[VMIN] = 1;
   cfsetispeed(&settings, B38400);
   cfsetospeed(&settings, B38400);
-  struct winsize size = {24, static_cast<unsigned short>(options.columns), 0, 0};
+  struct winsize size = {};
+  size.ws_row = 24;
+  size.ws_col = static_cast<unsigned short>(options.columns);
   fflush(nullptr);
   pid_t pid = forkpty(master, nullptr, &settings, &size);
   if (pid == 0 && !options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
@@ -123,7 +125,9 @@ bool PtySession::Send(std::string_view bytes) {
 
 bool PtySession::ReadSome(int timeout_ms) {
   if (closed_) return false;
-  struct pollfd fd = {master_, POLLIN, 0};
+  struct pollfd fd = {};
+  fd.fd = master_;
+  fd.events = POLLIN;
   int ready = poll(&fd, 1, timeout_ms);
   if (ready <= 0) return ready == 0 || errno == EINTR;
   char buffer[65536];
@@ -178,7 +182,11 @@ int PtySession::Wait(int timeout_ms) {
   while (!ended) {
     int left = RemainingMs(deadline);
     if (left == 0) break;
-    struct pollfd fds[2] = {{closed_ ? -1 : master_, POLLIN, 0}, {pidfd, POLLIN, 0}};
+    struct pollfd fds[2] = {};
+    fds[0].fd = closed_ ? -1 : master_;
+    fds[0].events = POLLIN;
+    fds[1].fd = pidfd;
+    fds[1].events = POLLIN;
     if (poll(fds, 2, left) < 0 && errno != EINTR) break;
     if (fds[0].revents != 0) ReadSome(0);
     if (fds[1].revents != 0) ended = waitpid(pid_, &status, 0) == pid_;
@@ -193,7 +201,9 @@ int PtySession::Wait(int timeout_ms) {
   reaped_ = true;
   // What the child wrote before it ended is already there to read.
   for (;;) {
-    struct pollfd fd = {master_, POLLIN, 0};
+    struct pollfd fd = {};
+    fd.fd = master_;
+    fd.events = POLLIN;
     if (closed_ || poll(&fd, 1, 0) <= 0 || !ReadSome(0)) break;
   }
   if (WIFEXITED(status)) return WEXITSTATUS(status);

@@ -1,5 +1,5 @@
-// Numbers as a failing test shows them: decimal text and the exact bits, so
-// that 0 and -0, or two NaNs, tell apart in the message.
+// Values as a failing test shows them: numbers as decimal text and their
+// exact bits (0 and -0, or two NaNs, tell apart), errno values by name.
 #ifndef TAVORIN_TESTING_VALUE_TEXT_H_
 #define TAVORIN_TESTING_VALUE_TEXT_H_
 
@@ -48,6 +48,12 @@ inline std::string ValueText(double value) {
   char text[64];
   snprintf(text, sizeof text, "%.17g (bits 0x%016" PRIx64 ")", value, Bits(value));
   return text;
+}
+
+// "ENOENT" for ENOENT; "errno 0" or "errno N" when it has no name.
+inline std::string ErrnoName(int error) {
+  const char* name = error != 0 ? strerrorname_np(error) : nullptr;
+  return name != nullptr ? name : "errno " + std::to_string(error);
 }
 
 }  // namespace tavorin::testing

@@ -46,7 +46,9 @@ bool read_until_end(int fd, Clock::time_point deadline, std::string* text,
     if (stop_at_line_end && text->find('\n') != std::string::npos) return true;
     int left = RemainingMs(deadline);
     if (left == 0) return false;
-    struct pollfd ready = {fd, POLLIN, 0};
+    struct pollfd ready = {};
+    ready.fd = fd;
+    ready.events = POLLIN;
     int n = poll(&ready, 1, left);
     if (n < 0 && errno == EINTR) continue;
     if (n == 0) return false;  // the deadline

@@ -1,14 +1,7 @@
-// The accent hook and the output routines built on it.
-//
-// Texts are stored as Latin-1 bytes. A Latin-1 terminal shows them as they
-// are, so there the hook copies unchanged. A UTF-8 terminal would drop or
-// replace every accented letter, so there the hook writes each byte from
-// 0x80 up as its two-byte UTF-8 form, except the bytes that make well-formed
-// UTF-8 characters, which pass unchanged: a text that is UTF-8 throughout (a
-// name typed at such a terminal) passes whole, and a Latin-1 message holding
-// a UTF-8 file name shows both right. The conversion is done by hand: Latin-1
-// is the first 256 code points, and the C library's multibyte routines
-// would need setlocale, which the toolkit never calls.
+// The accent hook and the output routines built on it. Texts are Latin-1;
+// on a UTF-8 terminal each byte from 0x80 up becomes its two-byte UTF-8 form
+// unless it belongs to a well-formed UTF-8 character, which passes as it is.
+// Done by hand: the C library's multibyte routines would need setlocale.
 #include <stdint.h>
 #include <string.h>
 

@@ -170,7 +170,9 @@ int index_ch_first(const char* text, const char* pattern);
 // --- Title banner and terminal relaunch ---------------------------------------
 
 // Relaunches the program in an xterm when due (startxterm), then draws the
-// five-line, 80-column banner around `banner_text` on standard output.
+// five-line, 80-column banner around `banner_text` on standard output. The
+// text goes through the hook and is centred by the columns its characters
+// take; one wider than 79 columns is written whole, with no padding.
 // `window_title` names the relaunched window. `colours` gives its background
 // and foreground: either two codes, each 0-9 or A-F in either case (0 black,
 // 1 navy, 2 green4, 3 cyan4, 4 red4, 5 DarkMagenta, 6 yellow4, 7 grey75,
@@ -182,9 +184,15 @@ int index_ch_first(const char* text, const char* pattern);
 void Titre(int argc, char** argv, const char* window_title,
            const char* banner_text, const char* colours);
 // When standard output is not a terminal, or argv[1] is "swxterm", starts
-// /usr/bin/xterm running a new copy of the program, by its absolute path, in
-// the current directory with the remaining arguments (a relative file name
-// the copy reads means what it would mean without the window), waits for it
+// /usr/bin/xterm -T TITLE -bg BACKGROUND -fg FOREGROUND -e 'cd DIR; PROGRAM
+// ARG...', running a new copy of the program, by its absolute path (found
+// through /proc/self/exe, so a program started through PATH relaunches the
+// same file), in the current directory ("." when it can no longer be named)
+// with the remaining arguments (a relative file name the copy reads means
+// what it would mean without the window). Every text the shell would change
+// is single-quoted, so each argument arrives as given; xterm runs the
+// command with $SHELL, and a csh-family shell may read an argument holding a
+// newline differently. Then it waits for it
 // and ends the process with exit() and the copy's status: 128 + N when signal
 // N ended the copy, xterm's own status when the copy did not report. The
 // copy reports through the pipe named by TAVORIN_STATUS_FD, which this call

@@ -1,14 +1,7 @@
-// Building the relaunch: colours, the directory the copy starts in, the
-// program's absolute path, passed-on arguments, and xterm's argument list.
-//
-// The command text has the form
+// Building the relaunch: colours, the copy's directory and absolute path,
+// the arguments passed on, and xterm's argument list. The command text is
 //     cd "DIR"; "PROGRAM" ARG ARG ...
-// where DIR is the directory the program was started from and PROGRAM its
-// absolute path: the copy works where the user does, so a relative file name
-// means the same in the window as it would have without it. Texts made only
-// of characters the shell leaves alone are written exactly so; any other
-// text is single-quoted, so that a space, a quote, "$", a backquote or ";"
-// arrives in the copy as typed and runs nothing.
+// with each text the shell would change single-quoted, so it arrives as typed.
 #include <string.h>
 
 #include "toolkit/console/relaunch_internal.h"

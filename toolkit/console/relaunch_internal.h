@@ -57,6 +57,11 @@ void take_status_channel();
 // without a channel. Safe in a signal handler.
 void report_status(int status);
 
+// Reports 128 + `signo`, then ends the process by that signal's default
+// action, as it would have ended without the channel. Safe in a signal
+// handler; returns only if the signal does not end the process.
+void report_and_end(int signo);
+
 // Starts xterm with the argument list `args` (its path first), the status
 // channel's write end in its environment, and waits for it. SIGINT, SIGTERM
 // and SIGHUP received meanwhile are passed on to xterm; once it is gone the

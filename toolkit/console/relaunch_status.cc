@@ -61,8 +61,8 @@ bool is_status_pipe(int fd) {
 
 void report_at_exit(int status, void*) { report_status(status & 0xff); }
 
-/* Reports the death, then lets the signal end the process by its default
-   action, as it would have without the channel. */
+}  // namespace
+
 void report_and_end(int signo) {
   report_status(128 + signo);
   struct sigaction by_default = {};
@@ -74,8 +74,6 @@ void report_and_end(int signo) {
   sigprocmask(SIG_UNBLOCK, &only, nullptr);
   raise(signo);
 }
-
-}  // namespace
 
 void report_status(int status) {
   if (report_fd < 0 || reported != 0) return;

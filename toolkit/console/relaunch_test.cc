@@ -1,20 +1,9 @@
-// The terminal relaunch for real: the built program is started with a real
-// /usr/bin/xterm on a private X server, and the tests follow it through /proc.
-// The started process must start xterm with the fixed argument list and wait
-// for it; the copy that the window's shell starts must be the same program
-// file, started by its absolute path in the directory the program was started
-// from, with the passed-on arguments, on the window's terminal, and draw its
-// banner there; the started process then ends with the copy's status. Keys
-// are typed into the window through xterm's own end of its terminal.
-//
-// xterm is told through X resources (read from the file named by
-// XENVIRONMENT) to copy everything shown in its window to a log file: that is
-// how the tests read what the copy drew, without touching the argument list
-// the program gives xterm.
-//
-// Where no display is needed (statuses, signals, files left behind), a
-// stand-in for xterm is mounted over /usr/bin/xterm for the started program
-// alone; and without DISPLAY the program must run where it is.
+// The terminal relaunch for real: the built program with a real xterm on a
+// private X server, followed through /proc: xterm's argument list, the copy
+// (same file, absolute path, start directory, arguments, banner), keys typed
+// into the window, and the copy's status returned. xterm logs what it shows
+// (X resources through XENVIRONMENT), which is how the tests read it. Where
+// no display is needed, a stand-in is mounted over /usr/bin/xterm.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>

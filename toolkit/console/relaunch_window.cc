@@ -74,15 +74,7 @@ struct Dispositions {
 /* Ends the process by `signo`, as the signal would have without the
    window: a copy that waited for a window of its own reports it first. */
 [[noreturn]] void end_by(int signo) {
-  report_status(128 + signo);
-  struct sigaction by_default = {};
-  by_default.sa_handler = SIG_DFL;
-  sigaction(signo, &by_default, nullptr);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signo);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  raise(signo);
+  report_and_end(signo);
   _exit(128 + signo);
 }
 
@@ -113,7 +105,9 @@ bool read_report(int read_fd, int* status) {
   size_t got = 0;
   int waited = 0;
   while (got < sizeof value && waited < kReportWaitMs && received_signal == 0) {
-    struct pollfd ready = {read_fd, POLLIN, 0};
+    struct pollfd ready = {};
+    ready.fd = read_fd;
+    ready.events = POLLIN;
     int n = poll(&ready, 1, 100);
     if (n < 0 && errno != EINTR) return false;
     if (n <= 0) {

@@ -5,7 +5,10 @@
 // given with backslashes is opened with slashes; the lines keep the
 // backslashes. Entries come in the order the directory yields them, a
 // subdirectory's lines where the subdirectory stands. Directories are never
-// written; symbolic links are followed. For listing_doss, any failure writes
+// written; symbolic links are followed: a link to a missing target, or one
+// that loops, is listed like a file, and a link back up the tree is not
+// entered twice. An extension is compared byte for byte (case counts) with
+// the text after a name's last ".". For listing_doss, any failure writes
 // a message, waits for Enter and ends the process with status 1;
 // listing_doss_statut skips what fails and reports it instead.
 //

@@ -1,21 +1,8 @@
 // The walk that hands each kept file's path to the caller (listing_parcours).
-//
-// A directory is read whole before anything else happens: its names are
-// read, each entry's status is asked through the open directory (fstatat,
-// links followed), the directories and the kept files are sorted by name,
-// and the directory is closed. Only then are its files given to the caller
-// and its subdirectories walked, in that sorted order. So one directory is
-// open at a time, whatever the depth, and none while the caller's function
-// runs: a tree thousands of levels deep walks under a small descriptor
-// limit, and a caller that stops the walk, or throws, leaves nothing open.
-//
-// A subdirectory is opened again by its full path. A path longer than
-// PATH_MAX is opened a piece at a time (each piece shorter than PATH_MAX,
-// cut at a "/"), each piece from the descriptor of the one before, the
-// earlier descriptor closed at once: paths are limited by memory alone.
-//
-// The walk is a loop over a stack of levels rather than a recursion, so
-// that a deep tree costs heap, not the caller's stack.
+// Each directory is read whole, sorted and closed before its files are given
+// and its subdirectories walked: one directory open at a time, none while the
+// caller runs. A path longer than PATH_MAX is opened a piece at a time, and
+// the walk is a loop over a stack of levels, so depth costs heap, not stack.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -27,6 +14,7 @@
 #include <algorithm>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "toolkit/console/toolkit_internal.h"
@@ -44,19 +32,19 @@ struct Entry {
 
 // A directory read and closed: what is left to give or to walk in it.
 struct Level {
-  dev_t device;
-  ino_t inode;
+  dev_t device = 0;
+  ino_t inode = 0;
   std::vector<Entry> entries;
-  size_t next;
-  size_t path_length;  // its path and the "/" after it, in the walk's path
+  size_t next = 0;
+  size_t path_length = 0;  // its path and the "/" after it, in the walk's path
 };
 
 struct Walk {
-  const char (*table)[tavorin::kLineBufferSize];
-  int count;
-  bool recursive;
-  bool ignore_case;
-  int first_error;
+  const char (*table)[tavorin::kLineBufferSize] = nullptr;
+  int count = 0;
+  bool recursive = false;
+  bool ignore_case = false;
+  int first_error = 0;
 };
 
 void note(Walk* walk, int error) {
@@ -190,7 +178,11 @@ bool enter(Walk* walk, std::vector<Level>* levels, std::string* path) {
   if (fstat(fd.get(), &st) != 0) return false;
   if (on_the_way_down(*levels, st)) return true;
   if (path->empty() || path->back() != '/') path->push_back('/');
-  levels->push_back(Level{st.st_dev, st.st_ino, {}, 0, path->size()});
+  Level level;
+  level.device = st.st_dev;
+  level.inode = st.st_ino;
+  level.path_length = path->size();
+  levels->push_back(std::move(level));
   read_level(walk, fd.release(), &levels->back());
   return true;
 }
@@ -238,7 +230,11 @@ int listing_parcours(const char* dossier, const char* extensions, int options,
     errno = EINVAL;
     return -1;
   }
-  Walk walk = {table, count, (options & LISTING_RECURSIF) != 0, (options & LISTING_CASSE) != 0, 0};
+  Walk walk;
+  walk.table = table;
+  walk.count = count;
+  walk.recursive = (options & LISTING_RECURSIF) != 0;
+  walk.ignore_case = (options & LISTING_CASSE) != 0;
   int answer;
   try {
     answer = walk_tree(&walk, dossier, rappel, donnee);

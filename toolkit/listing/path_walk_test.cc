@@ -15,6 +15,7 @@
 #include "gtest/gtest.h"
 #include "testing/child_process.h"
 #include "testing/in_temp_dir.h"
+#include "testing/value_text.h"
 #include "toolkit/listing/listing.h"
 
 namespace {
@@ -187,7 +188,7 @@ TEST_F(PathWalk, FollowsLinksButNeverBackUpTheTree) {
   Link("missing", "top/gone.txt");
   Link("loop.txt", "top/loop.txt");
   Walked w = Walk("top", "", LISTING_RECURSIF);
-  EXPECT_EQ(0, w.result) << strerror(w.error);
+  EXPECT_EQ(0, w.result) << tavorin::testing::ErrnoName(w.error);
   EXPECT_EQ((std::vector<std::string>{"top/gone.txt", "top/link/b.txt", "top/loop.txt",
                                       "top/sub/b.txt"}),
             w.paths);
@@ -245,8 +246,9 @@ TEST_F(PathWalk, RefusesBeforeGivingAnything) {
     errno = 0;
     int result = listing_parcours(c.top, c.extensions, c.options, c.callback ? Gather : nullptr,
                                   &paths);
+    int error = errno;
     EXPECT_EQ(-1, result) << c.why;
-    EXPECT_EQ(c.error, errno) << c.why << ": " << strerror(errno);
+    EXPECT_EQ(tavorin::testing::ErrnoName(c.error), tavorin::testing::ErrnoName(error)) << c.why;
     EXPECT_TRUE(paths.empty()) << c.why;
   }
 }

@@ -1,22 +1,10 @@
 // The recursive walk: one line per kept file, subdirectories listed where
-// they stand in their parent's stream.
-//
-// Only the caller's top path is converted (backslashes to slashes) and opened
-// by name. Below it every entry is reached through its parent's open
-// directory (fstatat, openat), so a name is used exactly as the file system
-// gave it: a name holding a backslash is not split into two path parts, and
-// a deep tree is not limited by the length of its paths. The backslash paths
-// exist only for the lines and the messages.
-//
-// A failure (a directory that cannot be opened or read to its end, an entry
-// whose status cannot be read, no memory) either ends the program with its
-// message, for listing_doss, or, for listing_doss_statut, is noted and
-// skipped: the walk goes on with the next entry, as find does.
-//
-// Names come from anywhere, and a terminal obeys the control characters it
-// is given. Lines written to a terminal, and the directory in the opening
-// message, show them in caret notation; lines written to a file or a pipe
-// keep every byte, for the programs that read them.
+// they stand. Only the top path is opened by name; below it every entry is
+// reached through its parent's descriptor (fstatat, openat), so names are
+// used exactly as the file system gave them and depth is not limited by
+// path length. Failures end the program (listing_doss) or are skipped
+// (listing_doss_statut). Lines to a terminal show control characters in
+// caret notation; to a file or pipe they keep every byte.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>

@@ -265,6 +265,23 @@ std::unique_ptr<PtySession> ListInChild(const std::string& cwd, const char* dire
       PtyOptions().Cwd(cwd));
 }
 
+// Lists `directory` in a child that fails: answers its pause, expects status
+// 1 and gives what it wrote.
+std::string FailedListing(const std::string& cwd, const char* directory) {
+  auto session = ListInChild(cwd, directory);
+  if (session == nullptr) {
+    ADD_FAILURE() << "no child for " << directory;
+    return {};
+  }
+  if (!session->WaitFor("...")) {
+    ADD_FAILURE() << "no pause: " << session->output();
+    return {};
+  }
+  session->Send("\r");
+  EXPECT_EQ(1, session->Wait()) << directory;
+  return session->output();
+}
+
 // What the walk writes before it reaches `stop`: the files met earlier in
 // stream order, each directory on the way to `stop` entered in its place.
 std::string LinesBefore(const std::string& directory, const std::string& stop) {
@@ -293,14 +310,9 @@ TEST_F(Listing, TopThatIsNotADirectoryEndsWithTheOpeningMessage) {
       {"gone\x1b[2J\x1b[H\r\x9b", "gone^[[2J^[[H^MM-^["},
   };
   for (const Case& c : cases) {
-    auto session = ListInChild(dir_.path(), c.top);
-    ASSERT_NE(nullptr, session);
-    ASSERT_TRUE(session->WaitFor("..."));
-    session->Send("\r");
-    EXPECT_EQ(1, session->Wait());
     EXPECT_EQ(std::string("\n!!! Une erreur est survenue durant l'ouverture du dossier ") +
                   c.shown + "...",
-              session->output());
+              FailedListing(dir_.path(), c.top));
   }
 }
 
@@ -314,12 +326,7 @@ TEST_F(Listing, SubdirectoryThatCannotBeOpenedEndsAfterTheLinesWritten) {
   std::string expected = LinesBefore("top", "top/sub/locked") +
                          "\n!!! Une erreur est survenue durant l'ouverture du dossier "
                          "top\\sub\\locked...";
-  auto session = ListInChild(dir_.path(), "top");
-  ASSERT_NE(nullptr, session);
-  ASSERT_TRUE(session->WaitFor("..."));
-  session->Send("\r");
-  EXPECT_EQ(1, session->Wait());
-  EXPECT_EQ(expected, session->output());
+  EXPECT_EQ(expected, FailedListing(dir_.path(), "top"));
 }
 
 // A status that cannot be read for another reason than a broken link stops
@@ -333,12 +340,7 @@ TEST_F(Listing, StatusFailureEndsWithTheSystemReason) {
   std::string expected = LinesBefore("top", "top/sub") +
                          "Erreur interne lors de l'appel de la fonction stat: " +
                          strerror(EACCES) + "\n...";
-  auto session = ListInChild(dir_.path(), "top");
-  ASSERT_NE(nullptr, session);
-  ASSERT_TRUE(session->WaitFor("..."));
-  session->Send("\r");
-  EXPECT_EQ(1, session->Wait());
-  EXPECT_EQ(expected, session->output());
+  EXPECT_EQ(expected, FailedListing(dir_.path(), "top"));
 }
 
 // Running out of memory, for the copy of the top path or for the path of a

@@ -7,10 +7,16 @@
 //
 // On Linux, where there is no Windows command interpreter, a small stand-in
 // built into the library answers exactly these command lines: the system
-// folder is C:\Windows, the profile folder is C:\Users\<login name>,
-// and both files are written in the current directory, the answer file under
-// the literal name "c:\temp.tmp". The code-page commands change nothing on
-// Linux: the terminal is expected to show Latin-1 already.
+// folder is C:\Windows (Disk_system gives "C"), the profile folder is
+// C:\Users\<login name> (Local_user gives the login name), and "chcp N"
+// reports "Page de codes active : N" and changes nothing (the accent hook
+// already writes in the terminal's charset). Both files are written in the
+// current directory, the answer file under the literal name "c:\temp.tmp",
+// with mode 0644 less the umask, and their bytes are never converted. As
+// the names are fixed and the directory may be shared, neither file is
+// written or read through a symbolic link, nor written through a second hard
+// link or when it is a FIFO or a device: the command then fails, the query
+// gives an empty text, and the file the link points to is left alone.
 #ifndef TAVORIN_TOOLKIT_WINDOWS_SHELL_H_
 #define TAVORIN_TOOLKIT_WINDOWS_SHELL_H_
 
