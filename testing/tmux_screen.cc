@@ -114,6 +114,13 @@ bool TmuxScreen::WaitForRawMode(int timeout_ms) {
   return testing::WaitForRawMode(tty_, timeout_ms);
 }
 
+Shown TmuxScreen::All() {
+  Shown shown = Now();
+  std::string capture;
+  if (Tmux({"capture-pane", "-p", "-S", "-"}, &capture)) shown.rows = Trimmed(capture);
+  return shown;
+}
+
 Shown TmuxScreen::Now() {
   Shown shown;
   std::string capture;

@@ -41,6 +41,9 @@ class TmuxScreen {
   bool WaitForRawMode(int timeout_ms = 10000);
   // What the screen shows now.
   Shown Now();
+  // The same with the rows above it that tmux keeps (its history) first;
+  // the cursor's row is still counted from the screen's top.
+  Shown All();
   // Polls until the screen shows `rows` with the cursor at (x, y), or
   // `timeout_ms` passes; the failure shows what was there last.
   ::testing::AssertionResult WaitFor(std::string_view rows, int x, int y,

@@ -59,6 +59,16 @@
 // stops it and, on SIGCONT, the reading goes on in raw mode with the line
 // kept. Raw mode comes back only when the handler returns and the reading
 // goes on. An ignored signal stays ignored.
+//
+// Ctrl-Z. In a line entry the terminal's suspend character (VSUSP, Ctrl-Z,
+// when the terminal's signals are on) stops the process as at a shell
+// prompt: the cursor goes below the line, the terminal is handed back and
+// the foreground job gets SIGTSTP. When the process continues after a stop
+// by default action (the key, or a SIGTSTP, SIGTTIN or SIGTTOU from
+// elsewhere), nomajloc_invite and saisie_texte draw the prompt and the line
+// again from the start of the row where the cursor stands, nomajloc writes
+// the line again from the cursor (then BS back to the cursor position), and
+// the entry goes on. Every other control key stays refused.
 #ifndef TAVORIN_TOOLKIT_EDITOR_EDITOR_H_
 #define TAVORIN_TOOLKIT_EDITOR_EDITOR_H_
 
@@ -141,14 +151,28 @@ char*       nomajloc(char* target, int profile);
 // screen (ESC [ n A, ESC [ n B, ESC [ n C, CR, ESC [ J), which xterm, tmux,
 // screen and the Linux console all understand. A change of the window's
 // size (SIGWINCH) during the entry draws the prompt and the line again at
-// the new width, taking the terminal to have wrapped again the rows it
-// wrapped (as tmux does); the entry goes on, whatever the flags of the
+// the new width from where they now stand: the entry asks the terminal
+// where its cursor is (ESC [ 6 n, answered by ESC [ row ; column R within
+// 100 ms; keys typed meanwhile are kept, in order), which tells whether the
+// terminal wrapped its rows again (tmux: rows it moved into its scrollback
+// stay there, once) or cut them (xterm), so that no row above the prompt is
+// overwritten or copied; a terminal that does not answer is taken to have
+// wrapped them again. The entry goes on, whatever the flags of the
 // program's SIGWINCH handler, which still runs as the program set it, with
-// the terminal in its usual settings. When standard output is not a
+// the terminal in its usual settings. On a UTF-8 terminal characters take
+// their screen width (2 for wide ones, 0 for combining marks), in the
+// prompt too. When standard output is not a
 // terminal, the prompt is written and the entry is exactly nomajloc's.
 // Not for a line taller than the screen: the rows scrolled off the top
 // cannot be drawn again.
 char*       nomajloc_invite(const char* invite, char* target, int profile);
+
+// A line entry for text: writes `invite` as nomajloc_invite does, then edits
+// a line of any characters that are not controls, on the same screen model
+// (wide characters at their width, a resize, Ctrl-Z). See the header's top
+// for the keys. Copies the line to `cible` (at least 255 bytes), records it
+// in the active history unless it is empty, and returns `cible`.
+char*       saisie_texte(const char* invite, char* cible);
 
 // Reserved results of chiffre_lettre.
 enum { CHIFFRE_QUITTER = -12345678, CHIFFRE_VIDE = 12345678 };
