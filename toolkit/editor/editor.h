@@ -99,6 +99,30 @@ extern Historique historique;
 // every read. When standard input is not a terminal it only reads.
 int         getch(void);
 
+// The history every entry (the nomajloc family and saisie_texte) records
+// into and recalls from, and that init_historique_saisie, ajout_historique
+// and parcours_historique act on, is the active one: `historique` until the
+// program chooses another. historique_choisit makes `h` the active history
+// (NULL: `historique` again) and returns the one active before. `h` must
+// stay valid while it is active.
+Historique* historique_choisit(Historique* h);
+
+// Writes the lines of `h` to the file `nom`, oldest first, one per line
+// (LF), empty slots left out (and a line holding CR or LF, which could not be
+// read back). The file is written beside `nom` first and then takes its
+// place, so a failure leaves it as it was. Returns 0, or -1 with errno (NULL
+// or empty arguments: EINVAL). Writes nothing to the terminal, never ends
+// the process.
+int         historique_enregistre(const Historique* h, const char* nom);
+
+// Reads such a file into `h`: LF or CR LF ends a line (a last line without
+// one counts), empty lines, lines over 254 bytes and lines holding a NUL are
+// skipped; `h` then holds the file's last ten lines, in order, as if
+// recorded one by one into an empty history. Returns 0, or -1 with errno
+// and `h` unchanged (a missing file: ENOENT; NULL arguments: EINVAL).
+// Writes nothing to the terminal, never ends the process.
+int         historique_charge(Historique* h, const char* nom);
+
 // Empties the history: both indexes 0, every slot empty.
 void        init_historique_saisie(void);
 // Records `line` in the slot at the write index (a longer line is cut to 254
@@ -167,11 +191,32 @@ char*       nomajloc(char* target, int profile);
 // cannot be drawn again.
 char*       nomajloc_invite(const char* invite, char* target, int profile);
 
-// A line entry for text: writes `invite` as nomajloc_invite does, then edits
-// a line of any characters that are not controls, on the same screen model
-// (wide characters at their width, a resize, Ctrl-Z). See the header's top
-// for the keys. Copies the line to `cible` (at least 255 bytes), records it
-// in the active history unless it is empty, and returns `cible`.
+// A line entry for text (a name, a word, a sentence). Writes `invite` as
+// nomajloc_invite does, then edits a line on the same screen model (wide
+// characters at their width, resizes, Ctrl-Z, end of input and signals as
+// for nomajloc):
+//  - accepted: every character that is not a control, stored as typed. In
+//    a UTF-8 locale each valid UTF-8 character whole (C0 controls, DEL,
+//    U+0080 to U+009F and invalid bytes refused); in any other locale the
+//    bytes 0x20 to 0x7E and 0xA0 to 0xFF. At most 254 bytes: a character
+//    that does not fit whole is refused. q and Q are letters like any other.
+//  - Left, Right, Home, End, Backspace and Delete move and delete whole
+//    characters (on a UTF-8 terminal a character with its combining marks,
+//    an emoji sequence); Up, Down, page up and page down recall from the
+//    active history, keeping only what the entry accepts; Ctrl-A, Ctrl-E
+//    (start, end), Ctrl-U, Ctrl-K (delete to the start, to the end), Ctrl-W
+//    (delete the word before the cursor), Ctrl-Left, Ctrl-Right, Alt-Left,
+//    Alt-Right, Alt-b, Alt-f (a word left, right; a word is a run of letters
+//    and digits); Enter ends.
+// Records the line in the active history unless it is empty, copies it to
+// `cible` (at least 255 bytes) and returns `cible`.
+// When standard input is not a terminal: writes the prompt, reads one line
+// (LF, or CR LF, ends it), keeps the characters the rule above accepts and
+// drops the rest, keeps the first 254 bytes (no character cut) and reads
+// and drops the rest of that line; writes the line kept and a line end; at
+// end of input with nothing read, the line is empty. When standard output
+// is not a terminal, nothing is echoed while keys are typed and the line
+// is written once, at Enter.
 char*       saisie_texte(const char* invite, char* cible);
 
 // Reserved results of chiffre_lettre.
