@@ -29,6 +29,16 @@
 // writes is gathered first, and written as it is while the prompt and the
 // line fit on one row before and after the key. Otherwise the screen model
 // (screen.cc) draws them again over as many rows as they need.
+//
+// saisie_texte runs the same entry on whole characters (a grapheme cluster
+// on a UTF-8 terminal), with the screen model drawing the prompt and the
+// line after every key that changed them; with standard output not a
+// terminal it writes nothing until Enter, then the line. Off a terminal
+// (standard input a file or a pipe) it reads one line without the editor.
+//
+// The suspend key writes CR LF below the line (nomajloc: the rest of the
+// line first) before the process stops; on continuing, the entry is drawn
+// again (nomajloc: the line from the cursor, then BS back to it).
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
@@ -380,7 +390,7 @@ void follow_width(tavorin::editor::Screen& screen, const Entry& s,
   CursorReport report{0, 0};
   bool answered = false;
   for (int i = 0; i < kTries; ++i) {
-    answered = can_ask && tavorin::editor::ask_cursor_position(keyboard, &report.row, &report.column);
+    answered = can_ask && tavorin::editor::ask_cursor_position(&report.row, &report.column);
     if (!tavorin::editor::take_size_change()) break;
     answered = false;
   }

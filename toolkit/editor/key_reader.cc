@@ -47,10 +47,33 @@
 //
 // End of input inside a key ends the entry.
 //
+// At a terminal, the terminal's suspend character (VSUSP, Ctrl-Z) is the
+// suspend key, before anything else.
+//
+// A text entry (saisie_texte) reads the same keys, except that:
+//   a byte 0x20-0x7E             a character, as typed
+//   a C0 control byte            a control key (Ctrl-A is 1): the editor
+//                                acts on some and refuses the others
+//   UTF-8, in a UTF-8 locale     the whole character, as typed; U+0080 to
+//                                U+009F (C2 80 to C2 9F) and invalid or
+//                                unfinished ones have no effect
+//   0xA0-0xFF, in other locales  a character; 0x80-0x9F no effect
+//   ESC [ 1 ; m D, ESC [ 1 ; m C a word left, right when the modifiers m
+//                                hold Alt or Ctrl (3, 5, 7...); plain left,
+//                                right otherwise
+//   ESC O d, ESC O c             a word left, right (rxvt's Ctrl-Left, -Right)
+//   ESC b, ESC f                 a word left, right (Alt-b, Alt-f)
+//
 // A reader that follows the window's size reports a change of it between two
 // keys: a wait for a key that the change interrupted gives kResize at once,
 // and inside a key (after a lone Escape) the wait goes on and kResize comes
-// after the key.
+// after the key. A stop and continue of the process is reported the same
+// way (kContinued), for every line entry.
+//
+// After a change of size the editor asks the terminal where its cursor
+// stands, writing ESC [ 6 n; the answer ESC [ row ; column R (1 to 4
+// digits each) is taken out of the input, and every other byte read while
+// it is awaited (100 ms at most) is queued, in order, for the next keys.
 #include "toolkit/editor/key_reader.h"
 
 #include <errno.h>
@@ -382,8 +405,7 @@ bool answer_prefix(const int* held, int n, bool* whole, int* row, int* column) {
    (an Escape that breaks a held run may begin the answer itself). When the
    queue nears its size the asking stops: the rest of the input waits in
    the terminal, nothing is lost. End of input is left marked on stdin. */
-bool ask_cursor_position(Keyboard& keyboard, int* row, int* column) {
-  (void)keyboard;
+bool ask_cursor_position(int* row, int* column) {
   fputs("\x1b[6n", stdout);
   fflush(stdout);
   long long deadline = now_ms() + kAnswerWaitMs;

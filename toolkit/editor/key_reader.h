@@ -72,7 +72,7 @@ Key read_key(Keyboard& keyboard);
 // input: every other byte read meanwhile is queued (queue_input), in order,
 // for the next keys and getch calls. Returns whether the answer came, with the row and column from 0.
 // For a reading in raw mode at a terminal only.
-bool ask_cursor_position(Keyboard& keyboard, int* row, int* column);
+bool ask_cursor_position(int* row, int* column);
 
 // Whether the last key read was a CR that ended a line read from a file or
 // a pipe; clears the note (the LF after it belongs to that line end).

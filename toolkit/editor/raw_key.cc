@@ -7,6 +7,10 @@
 // and the program's dispositions of the signals taken over are back in place.
 // Every change of hands (settings and dispositions together) is made with
 // those signals blocked, so no signal can find the two half changed.
+//
+// getch returns first the keys the editor queued while it awaited the
+// terminal's answer to where its cursor stands, then what standard input
+// gives.
 #include <errno.h>
 #include <signal.h>
 #include <stdio.h>
