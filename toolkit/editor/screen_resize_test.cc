@@ -151,6 +151,20 @@ INSTANTIATE_TEST_SUITE_P(Entries, InviteResize, ::testing::ValuesIn(kResizeCases
                            return std::string(param_info.param.name);
                          });
 
+// Wide characters in the prompt take two columns each: the line wraps where
+// the terminal wraps it.
+TEST(InviteWidePrompt, TakesTheRealWidthOfThePrompt) {
+  const std::string prompt = "\xe6\x97\xa5\xe6\x9c\xac> ";  // 日本> , 6 columns
+  auto screen = TmuxScreen::Start({TAVORIN_SCREEN_PROBE, prompt, "1"}, 10, 10);
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(screen->WaitFor(prompt.substr(0, prompt.size() - 1), 6, 0));
+  ASSERT_TRUE(screen->WaitForRawMode());
+  ASSERT_TRUE(screen->Type("123456"));
+  ASSERT_TRUE(screen->WaitFor(prompt + "1234\n56", 2, 1));
+  ASSERT_TRUE(screen->Type("\x1b[H"));
+  ASSERT_TRUE(screen->WaitFor(prompt + "1234\n56", 6, 0));
+}
+
 // A terminal that does not answer: after at most 100 ms the rows are taken
 // to be wrapped again, as before the asking; the entry goes on and no key is
 // lost. In a terminal that wraps again that is the truth: the screen is right.
