@@ -109,8 +109,9 @@ Historique* historique_choisit(Historique* h);
 
 // Writes the lines of `h` to the file `nom`, oldest first, one per line
 // (LF), empty slots left out (and a line holding CR or LF, which could not be
-// read back). The file is written beside `nom` first and then takes its
-// place, so a failure leaves it as it was. Returns 0, or -1 with errno (NULL
+// read back). The file is written beside `nom` first (with the mode of the
+// file it replaces) and then takes its place, so a failure leaves it as it
+// was. Returns 0, or -1 with errno (NULL
 // or empty arguments: EINVAL). Writes nothing to the terminal, never ends
 // the process.
 int         historique_enregistre(const Historique* h, const char* nom);

@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "toolkit/console/toolkit_internal.h"
@@ -100,8 +101,9 @@ Historique* historique_choisit(Historique* h) {
   return before;
 }
 
-/* The lines go first to a new file beside `nom`, which then takes its
-   place: a write that fails (a full disk) leaves the file as it was. A
+/* The lines go first to a new file beside `nom`, with the mode of the file
+   it replaces, which it then replaces: a write that fails (a full disk)
+   leaves the file as it was. A
    line holding a line end could not be read back as one line: it is left
    out. The slots are written from the write index on, which is the oldest
    line once the ring has gone round; a write index outside the slots (the
@@ -122,6 +124,16 @@ int historique_enregistre(const Historique* h, const char* nom) {
     free(temporary);
     errno = error;
     return -1;
+  }
+  // The new file gets the mode of the one it replaces, or the usual mode of
+  // a new file (mkstemp makes it private).
+  struct stat existing;
+  if (stat(nom, &existing) == 0) {
+    fchmod(fd, existing.st_mode & 07777);
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
   }
   FILE* out = fdopen(fd, "w");
   bool ok = out != nullptr;

@@ -371,9 +371,14 @@ TEST(HistoryFile, SavesOldestFirstAndLoadsBackTheSame) {
   Historique loaded = {};
   ASSERT_EQ(historique_charge(&loaded, path.c_str()), 0);
   EXPECT_TRUE(Same(loaded, Recorded(Numbered(4, 13))));
+  // Written again, the file keeps its mode.
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
   Historique empty = {};
   ASSERT_EQ(historique_enregistre(&empty, path.c_str()), 0);
   EXPECT_EQ(tavorin::testing::ReadFile(path), "");
+  struct stat written;
+  ASSERT_EQ(stat(path.c_str(), &written), 0);
+  EXPECT_EQ(written.st_mode & 07777, 0640u);
   // Missing file, bad arguments: -1, errno, nothing changed.
   Historique kept = h;
   errno = 0;
