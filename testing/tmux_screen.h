@@ -34,7 +34,8 @@ class TmuxScreen {
 
   // Types `bytes` exactly (send-keys -H).
   bool Type(std::string_view bytes);
-  // Gives the window a new width; the program gets SIGWINCH.
+  // Gives the window a new width, and returns once the program's terminal
+  // has it (the program has then been sent SIGWINCH).
   bool Resize(int width);
   // Waits until the program reads keys in raw mode (its terminal no longer
   // in canonical mode), or `timeout_ms` passes.

@@ -42,13 +42,12 @@ std::string Digits(int n) {
 
 // An entry of `digits` digits after "> " at `width`, below an answered
 // entry whose rows must survive: the window narrowed to `narrow`, widened
-// back (when `widen`), and the line entered.
+// back, and the line entered.
 struct ResizeCase {
   const char* name;
   int digits;
   int width;
   int narrow;
-  bool widen = true;
 };
 
 void PrintTo(const ResizeCase& c, std::ostream* os) { *os << c.name; }
@@ -98,8 +97,7 @@ void PlayResizes(Screen& screen, const ResizeCase& c) {
   const int length = static_cast<int>(entry.size());
   ASSERT_TRUE(screen.Type(Digits(c.digits)));
   ASSERT_TRUE(WaitForRows(screen, above + Rows(entry, c.width), length % c.width));
-  std::vector<int> widths = {c.narrow};
-  if (c.widen) widths.push_back(c.width);
+  const std::vector<int> widths = {c.narrow, c.width};
   for (int width : widths) {
     ASSERT_TRUE(screen.Resize(width));
     ASSERT_TRUE(WaitForRows(screen, above + Rows(entry, width), length % width))
@@ -131,13 +129,12 @@ void PlayResizes(Screen& screen, const ResizeCase& c) {
 class InviteResize : public ::testing::TestWithParam<ResizeCase> {};
 
 // In tmux a narrower window moves the rows above the cursor into its
-// scrollback, rewrapped: they stay there, with no second copy drawn.
+// scrollback, rewrapped: they stay there, with no second copy drawn, and a
+// wider one brings them back.
 TEST_P(InviteResize, InTmuxLeavesNoCopyOfARow) {
-  ResizeCase c = GetParam();
-  c.widen = false;
-  auto screen = TmuxScreen::Start({TAVORIN_SCREEN_PROBE, "> ", "1"}, c.width, 40);
+  auto screen = TmuxScreen::Start({TAVORIN_SCREEN_PROBE, "> ", "1"}, GetParam().width, 40);
   ASSERT_NE(screen, nullptr);
-  PlayResizes(*screen, c);
+  PlayResizes(*screen, GetParam());
 }
 
 TEST_P(InviteResize, InATerminalThatCutsRowsOverwritesNoRowAbove) {
