@@ -344,8 +344,12 @@ namespace {
 constexpr int kAnswerWaitMs = 100;
 constexpr int kAnswerMaxLength = 16;  // ESC [ 4 digits ; 4 digits R, and more
 
+}  // namespace
+
 /* Whether stdin's buffer holds bytes not yet read: poll cannot see them. */
 bool input_buffered() { return stdin->_IO_read_ptr < stdin->_IO_read_end; }
+
+namespace {
 
 long long now_ms() {
   struct timespec t;
@@ -431,6 +435,8 @@ bool ask_cursor_position(int* row, int* column) {
   return answered;
 }
 
+bool input_buffered();
+
 /* What comes before the next key: a change of the window's size (for a
    reader that follows it: kept from inside the last key, noted before the
    wait, which a change cannot interrupt before it begins, or interrupting
@@ -446,6 +452,16 @@ KeyKind event_before_key(Keyboard& keyboard) {
   if (keyboard.pending_continue) {
     keyboard.pending_continue = false;
     return KeyKind::kContinued;
+  }
+  if (keyboard.follows_size && !input_buffered()) {
+    fflush(stdout);  // what the last key drew, before the wait
+    int ready = wait_for_input();
+    if (ready == 0 && take_size_change()) return KeyKind::kResize;
+    if (ready == 0 && take_continue()) return KeyKind::kContinued;
+    if (ready < 0) {
+      errno = EINTR;
+      return KeyKind::kEndOfInput;
+    }
   }
   errno = 0;
   int first = getch();

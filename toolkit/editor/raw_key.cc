@@ -12,11 +12,14 @@
 // terminal's answer to where its cursor stands, then what standard input
 // gives.
 #include <errno.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdio.h>
 #include <termios.h>
 #include <ucontext.h>
 #include <unistd.h>
+
+#include <initializer_list>
 
 #include "toolkit/editor/editor.h"
 #include "toolkit/editor/raw_session.h"
@@ -73,6 +76,10 @@ volatile sig_atomic_t size_changed = 0;
 // editor last looked.
 volatile sig_atomic_t following_stops = 0;
 volatile sig_atomic_t continued = 0;
+// Whether a handler of the program that does not restart reads ran since
+// the reading began or wait_for_input last reported one: the next wait
+// ends at once, so that none is lost between two keys.
+volatile sig_atomic_t interrupted = 0;
 
 /* Whether a signal stops the process by default. */
 bool stops(int signo) { return signo == SIGTSTP || signo == SIGTTIN || signo == SIGTTOU; }
@@ -120,11 +127,23 @@ void restore_terminal(int signo, siginfo_t* info, void* context) {
   for (int i = 0; i < taken_count; ++i) {
     if (taken_signals[i] == signo) program = program_dispositions[i];
   }
-  if (signo == SIGWINCH) size_changed = 1;
+  bool handler = (program.sa_flags & SA_SIGINFO) != 0 ||
+                 (program.sa_handler != SIG_DFL && program.sa_handler != SIG_IGN);
+  if (signo == SIGWINCH) {
+    size_changed = 1;
+    // A change of size the program leaves alone runs none of its code: the
+    // terminal stays raw, so that no key typed meanwhile gets the usual
+    // settings' processing (a CR turned into a line feed).
+    if (!handler) {
+      errno = saved_errno;
+      return;
+    }
+  }
   tavorin::editor::leave_raw_mode();
   const sigset_t& interrupted_mask = static_cast<ucontext_t*>(context)->uc_sigmask;
   run_disposition(signo, program, info, context, interrupted_mask);
   if (stops(signo) && is_default(program) && following_stops != 0) continued = 1;
+  if (handler && (program.sa_flags & SA_RESTART) == 0 && signo != SIGWINCH) interrupted = 1;
   sigset_t taken = taken_set();
   sigprocmask(SIG_BLOCK, &taken, nullptr);
   if (was_reading != 0) tavorin::editor::enter_raw_mode();
@@ -283,6 +302,7 @@ void begin_raw_entry(bool follow_size, bool follow_stops) {
   size_changed = 0;
   following_stops = follow_stops ? 1 : 0;
   continued = 0;
+  interrupted = 0;
   with_signals_blocked(enter_raw_mode);
 }
 
@@ -296,6 +316,54 @@ bool take_continue() {
   if (continued == 0) return false;
   continued = 0;
   return true;
+}
+
+/* Whether a signal the reading does not take over (CHLD, URG, CONT) has a
+   handler of the program that does not restart reads: a wait it
+   interrupts ends the entry, as a read would. */
+static bool untaken_handler_without_restart() {
+  for (int signo : {SIGCHLD, SIGURG, SIGCONT}) {
+    struct sigaction action;
+    if (sigaction(signo, nullptr, &action) != 0) continue;
+    bool handler = (action.sa_flags & SA_SIGINFO) != 0 ||
+                   (action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN);
+    if (handler && (action.sa_flags & SA_RESTART) == 0) return true;
+  }
+  return false;
+}
+
+/* The taken signals are blocked while the notes are looked at and
+   unblocked only inside ppoll, atomically: one that comes after the look
+   interrupts the wait instead of being noted while a read already waits.
+   Any other signal interrupts ppoll whatever its flags; the wait goes on
+   after one whose handler restarts reads (or has the default action), as
+   a read would have. */
+int wait_for_input() {
+  sigset_t block = taken_set();
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &block, &before);
+  int result = 1;
+  for (;;) {
+    if (size_changed != 0 || continued != 0) {
+      result = 0;
+      break;
+    }
+    if (interrupted != 0) {
+      interrupted = 0;
+      result = -1;
+      break;
+    }
+    struct pollfd input = {0, POLLIN, 0};
+    int ready = ppoll(&input, 1, nullptr, &before);
+    if (ready > 0 || (ready < 0 && errno != EINTR)) break;
+    if (size_changed == 0 && continued == 0 && interrupted == 0 &&
+        untaken_handler_without_restart()) {
+      result = -1;
+      break;
+    }
+  }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  return result;
 }
 
 /* The suspend key counts only where the terminal would have acted on it:

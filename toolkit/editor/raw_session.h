@@ -31,6 +31,13 @@ bool take_size_change();
 // reading that follows stops); clears the note.
 bool take_continue();
 
+// In a reading that follows the window's size, with nothing buffered in
+// stdin: waits until standard input can be read (1), or a change of size
+// or a stop and continue happened (0: take_size_change or take_continue
+// tells which; none is lost between the look and the wait), or a handler
+// of the program that does not restart reads interrupted it (-1).
+int wait_for_input();
+
 // The terminal's suspend character (VSUSP, Ctrl-Z) as found at the first
 // capture, or -1 when the terminal would not act on it (none set, or its
 // signals off).

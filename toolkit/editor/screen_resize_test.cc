@@ -58,6 +58,55 @@ const ResizeCase kResizeCases[] = {
     {"ThreeRowsToSeven", 100, 40, 16},
 };
 
+extern "C" void NoteSignal(int) {}
+
+// A handler of the program interrupts nomajloc_invite's wait for a key as it
+// interrupts nomajloc's: without SA_RESTART the entry ends at once with the
+// line typed so far (also when it ran while a key was handled), with
+// SA_RESTART it goes on.
+struct HandlerCase {
+  const char* name;
+  int flags;
+  const char* line;
+};
+
+void PrintTo(const HandlerCase& c, std::ostream* os) { *os << c.name; }
+
+class InviteInterrupted : public ::testing::TestWithParam<HandlerCase> {};
+
+TEST_P(InviteInterrupted, EndsTheEntryOnlyWithoutRestart) {
+  int flags = GetParam().flags;
+  auto session = PtySession::Run([flags] {
+    struct sigaction action = {};
+    action.sa_handler = NoteSignal;
+    action.sa_flags = flags;
+    sigaction(SIGUSR1, &action, nullptr);
+    char line[255];
+    nomajloc_invite("> ", line, 1);
+    printf("[%s]", line);
+    return 0;
+  });
+  ASSERT_NE(session, nullptr);
+  ASSERT_TRUE(session->WaitFor("> "));
+  ASSERT_TRUE(tavorin::testing::WaitForRawMode(session->master()));
+  ASSERT_TRUE(session->Send("12"));
+  ASSERT_TRUE(session->WaitFor("12"));
+  kill(session->pid(), SIGUSR1);
+  if (flags != 0) {
+    ASSERT_TRUE(tavorin::testing::WaitForRawMode(session->master()));
+    ASSERT_TRUE(session->Send("3\r"));
+  }
+  EXPECT_EQ(session->Wait(), 0);
+  EXPECT_NE(session->output().find(GetParam().line), std::string::npos) << session->output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Handlers, InviteInterrupted,
+                         ::testing::Values(HandlerCase{"WithoutRestart", 0, "[12]"},
+                                           HandlerCase{"WithRestart", SA_RESTART, "[123]"}),
+                         [](const ::testing::TestParamInfo<HandlerCase>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
+
 // Polls the screen, its scrollback included, until `good` holds for what it
 // shows, or 10 s pass.
 template <typename Screen, typename Good>
