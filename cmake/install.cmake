@@ -155,12 +155,14 @@ opens a terminal window of its own (xterm).")
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME ${TAVORIN_DEV_PACKAGE})
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
-# A static C++ library: linking it needs the C++ runtime's development files.
+# A static C++ library: linking it needs the C++ runtime's development files,
+# and libutf8proc's (the editor's character widths).
 string(REGEX MATCH "^[0-9]+" tavorin_gcc_major "${CMAKE_CXX_COMPILER_VERSION}")
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libstdc++-${tavorin_gcc_major}-dev | libstdc++-dev")
+  set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS
+      "libstdc++-${tavorin_gcc_major}-dev | libstdc++-dev, libutf8proc-dev")
 else()
-  set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libstdc++-dev")
+  set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libstdc++-dev, libutf8proc-dev")
 endif()
 set(CPACK_DEBIAN_DEV_PACKAGE_SUGGESTS "cmake, pkgconf | pkg-config")
 set(CPACK_COMPONENT_DEV_DESCRIPTION
