@@ -96,7 +96,9 @@ extern Historique historique;
 //    the next call waits again. A handler with SA_RESTART (or a stop and
 //    continue) lets the wait go on.
 // The settings found at the first successful capture are put back after
-// every read. When standard input is not a terminal it only reads.
+// every read. When standard input is not a terminal it only reads. Keys an
+// entry read while it awaited the terminal's answer to where its cursor
+// stands, and did not use, come first, in the order typed.
 int         getch(void);
 
 // The history every entry (the nomajloc family and saisie_texte) records
