@@ -160,7 +160,7 @@ opens a terminal window of its own (xterm).")
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME ${TAVORIN_DEV_PACKAGE})
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 # A static C++ library: linking it needs the C++ runtime's development files,
-# and utf8proc's.
+# and libutf8proc's (character widths and grapheme clusters).
 string(REGEX MATCH "^[0-9]+" tavorin_gcc_major "${CMAKE_CXX_COMPILER_VERSION}")
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS

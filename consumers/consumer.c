@@ -29,6 +29,8 @@ int main(int argc, char** argv) {
   int column;
   FILE* stream;
   char drive[2];
+  static Historique own;
+  char* (*text_entry)(const char*, char*) = saisie_texte;
 
   inttochar(-42, number);
   printf("console: inttochar(-42) = %s\n", number);
@@ -40,6 +42,10 @@ int main(int argc, char** argv) {
   recalled = parcours_historique(-1);
   printf("editor: recalled %s, write index %d\n", recalled, historique.index_ecriture);
   failures += strcmp(recalled, "2d6") != 0 || historique.index_ecriture != 1;
+  /* A history of the program's own, and the text entry (linked, not run). */
+  failures += historique_choisit(&own) != &historique || historique_choisit(NULL) != &own;
+  failures += historique_charge(&own, "absent/historique") != -1 || errno != ENOENT;
+  failures += text_entry == NULL;
 
   value = interpret_calc("1+2*3");
   printf("calc: 1+2*3 = %g\n", (double)value);

@@ -1,6 +1,7 @@
 // A program outside the Tavorin tree that links the installed toolkit and
 // calls one routine of each subsystem. It prints what each returned and
 // exits 0 when every answer is the expected one.
+#include <errno.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -21,6 +22,13 @@ int main(int argc, char** argv) {
   const char* recalled = parcours_historique(-1);
   printf("editor: recalled %s\n", recalled);
   failures += strcmp(recalled, "2d6") != 0;
+  // A history of the program's own, and the text entry (linked, not run:
+  // it would wait for a line).
+  Historique own = {};
+  failures += historique_choisit(&own) != &historique || historique_choisit(nullptr) != &own;
+  failures += historique_charge(&own, "absent/historique") != -1 || errno != ENOENT;
+  char* (*text_entry)(const char*, char*) = saisie_texte;
+  failures += text_entry == nullptr;
 
   float value = interpret_calc("1+2*3");
   printf("calc: 1+2*3 = %g\n", static_cast<double>(value));

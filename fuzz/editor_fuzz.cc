@@ -17,6 +17,11 @@
 // what it wrote is replayed on a model terminal of that width, which must
 // show the prompt and the line returned, wrapped at the width, nothing else,
 // and the cursor at the start of the row below the line.
+//
+// The same keyboard is then read by saisie_texte, line after line as from a
+// file, against a model of the lines it must keep written apart from it: the
+// characters that are not controls (in UTF-8 the well-formed ones, decoded
+// here by hand), up to the first that does not fit in 254 bytes.
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -299,9 +304,86 @@ std::string run_entries(const std::string& keys, int profile, int width) {
   return transcript;
 }
 
+/* The length of the well-formed UTF-8 character at `text` (`size` bytes
+   left), 0 when none starts there. */
+size_t utf8_length(const unsigned char* text, size_t size) {
+  unsigned char b = text[0];
+  size_t n = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+  if (n == 0 || n > size) return 0;
+  unsigned char low = b == 0xE0 ? 0xA0 : b == 0xF0 ? 0x90 : 0x80;
+  unsigned char high = b == 0xED ? 0x9F : b == 0xF4 ? 0x8F : 0xBF;
+  if (text[1] < low || text[1] > high) return 0;
+  for (size_t i = 2; i < n; ++i) {
+    if (text[i] < 0x80 || text[i] > 0xBF) return 0;
+  }
+  return n;
+}
+
+/* What a text entry keeps of one line of input. */
+std::string kept_text(const std::string& raw) {
+  std::string kept;
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(raw.data());
+  for (size_t i = 0; i < raw.size();) {
+    unsigned char b = bytes[i];
+    size_t n = 1;
+    bool keep;
+    if (b < 0x80) {
+      keep = b >= 0x20 && b != 0x7F;
+    } else if (!kUtf8) {
+      keep = b >= 0xA0;
+    } else {
+      n = utf8_length(bytes + i, raw.size() - i);
+      keep = n > 0 && !(b == 0xC2 && bytes[i + 1] < 0xA0);
+      if (n == 0) n = 1;
+    }
+    if (keep) {
+      if (kept.size() + n > 254) break;
+      kept.append(raw, i, n);
+    }
+    i += n;
+  }
+  return kept;
+}
+
+/* The keyboard read by saisie_texte from a file, one line an entry, until
+   it is used up: each entry must keep what the model keeps, write it and a
+   line end, and record it. */
+void run_text_entries(const std::string& keys) {
+  if (ftruncate(0, 0) != 0) abort();
+  ssize_t size = static_cast<ssize_t>(keys.size());
+  if (!keys.empty() && pwrite(0, keys.data(), keys.size(), 0) != size) abort();
+  lseek(0, 0, SEEK_SET);
+  __fpurge(stdin);
+  clearerr(stdin);
+  init_historique_saisie();
+  size_t start = 0;
+  for (size_t entries = 0;; ++entries) {
+    require(entries <= keys.size() + 1, "a text entry consumed no input");
+    size_t end = keys.find('\n', start);
+    std::string raw = keys.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    start = end == std::string::npos ? keys.size() : end + 1;
+    fflush(stdout);
+    if (ftruncate(1, 0) != 0) abort();
+    lseek(1, 0, SEEK_SET);
+    char target[300];
+    memset(target, 0x55, sizeof target);
+    require(saisie_texte("", target) == target, "text entry: target not returned");
+    require(memchr(target, '\0', 255) != nullptr, "text entry: line longer than 254 bytes");
+    std::string line(target);
+    require(line == kept_text(raw), "text entry: line differs from the model");
+    require(read_output() == line + "\n", "text entry: wrote other than the line");
+    if (!line.empty()) {
+      require(line == historique.ligne[(historique.index_ecriture + 9) % 10],
+              "text entry: line not recorded");
+    }
+    if (feof(stdin)) break;
+  }
+}
+
 }  // namespace
 
-/* One input: the keyboard alone, then behind a key of no effect. */
+/* One input: the keyboard alone, then behind a key of no effect; then read
+   by text entries. */
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   int profile = data[0] % 8;
@@ -312,5 +394,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& key = none[(data[0] / 8u) % none.size()];
   require(run_entries(key + keys, profile, width) == alone,
           "a key of no effect changed the entries");
+  run_text_entries(keys);
   return 0;
 }

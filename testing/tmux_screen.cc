@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -106,12 +107,30 @@ bool TmuxScreen::Type(std::string_view bytes) {
   return Tmux(args);
 }
 
+/* tmux shows its own rewrap of the rows at once, but may tell the program
+   (the terminal's size, and so SIGWINCH) a little later: the resize is
+   done when the terminal has the new width, so that keys typed next come
+   after the program learnt of it. */
 bool TmuxScreen::Resize(int width) {
-  return Tmux({"resize-window", "-x", std::to_string(width)});
+  if (!Tmux({"resize-window", "-x", std::to_string(width)})) return false;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(10000);
+  for (;;) {
+    struct winsize size;
+    if (ioctl(tty_, TIOCGWINSZ, &size) == 0 && size.ws_col == width) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    poll(nullptr, 0, 5);
+  }
 }
 
 bool TmuxScreen::WaitForRawMode(int timeout_ms) {
   return testing::WaitForRawMode(tty_, timeout_ms);
+}
+
+Shown TmuxScreen::All() {
+  Shown shown = Now();
+  std::string capture;
+  if (Tmux({"capture-pane", "-p", "-S", "-"}, &capture)) shown.rows = Trimmed(capture);
+  return shown;
 }
 
 Shown TmuxScreen::Now() {

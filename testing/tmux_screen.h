@@ -34,13 +34,17 @@ class TmuxScreen {
 
   // Types `bytes` exactly (send-keys -H).
   bool Type(std::string_view bytes);
-  // Gives the window a new width; the program gets SIGWINCH.
+  // Gives the window a new width, and returns once the program's terminal
+  // has it (the program has then been sent SIGWINCH).
   bool Resize(int width);
   // Waits until the program reads keys in raw mode (its terminal no longer
   // in canonical mode), or `timeout_ms` passes.
   bool WaitForRawMode(int timeout_ms = 10000);
   // What the screen shows now.
   Shown Now();
+  // The same with the rows above it that tmux keeps (its history) first;
+  // the cursor's row is still counted from the screen's top.
+  Shown All();
   // Polls until the screen shows `rows` with the cursor at (x, y), or
   // `timeout_ms` passes; the failure shows what was there last.
   ::testing::AssertionResult WaitFor(std::string_view rows, int x, int y,

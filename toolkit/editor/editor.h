@@ -59,6 +59,16 @@
 // stops it and, on SIGCONT, the reading goes on in raw mode with the line
 // kept. Raw mode comes back only when the handler returns and the reading
 // goes on. An ignored signal stays ignored.
+//
+// Ctrl-Z. In a line entry the terminal's suspend character (VSUSP, Ctrl-Z,
+// when the terminal's signals are on) stops the process as at a shell
+// prompt: the cursor goes below the line, the terminal is handed back and
+// the foreground job gets SIGTSTP. When the process continues after a stop
+// by default action (the key, or a SIGTSTP, SIGTTIN or SIGTTOU from
+// elsewhere), nomajloc_invite and saisie_texte draw the prompt and the line
+// again from the start of the row where the cursor stands, nomajloc writes
+// the line again from the cursor (then BS back to the cursor position), and
+// the entry goes on. Every other control key stays refused.
 #ifndef TAVORIN_TOOLKIT_EDITOR_EDITOR_H_
 #define TAVORIN_TOOLKIT_EDITOR_EDITOR_H_
 
@@ -86,8 +96,35 @@ extern Historique historique;
 //    the next call waits again. A handler with SA_RESTART (or a stop and
 //    continue) lets the wait go on.
 // The settings found at the first successful capture are put back after
-// every read. When standard input is not a terminal it only reads.
+// every read. When standard input is not a terminal it only reads. Keys an
+// entry read while it awaited the terminal's answer to where its cursor
+// stands, and did not use, come first, in the order typed.
 int         getch(void);
+
+// The history every entry (the nomajloc family and saisie_texte) records
+// into and recalls from, and that init_historique_saisie, ajout_historique
+// and parcours_historique act on, is the active one: `historique` until the
+// program chooses another. historique_choisit makes `h` the active history
+// (NULL: `historique` again) and returns the one active before. `h` must
+// stay valid while it is active.
+Historique* historique_choisit(Historique* h);
+
+// Writes the lines of `h` to the file `nom`, oldest first, one per line
+// (LF), empty slots left out (and a line holding CR or LF, which could not be
+// read back). The file is written beside `nom` first (with the mode of the
+// file it replaces) and then takes its place, so a failure leaves it as it
+// was. Returns 0, or -1 with errno (NULL
+// or empty arguments: EINVAL). Writes nothing to the terminal, never ends
+// the process.
+int         historique_enregistre(const Historique* h, const char* nom);
+
+// Reads such a file into `h`: LF or CR LF ends a line (a last line without
+// one counts), empty lines, lines over 254 bytes and lines holding a NUL are
+// skipped; `h` then holds the file's last ten lines, in order, as if
+// recorded one by one into an empty history. Returns 0, or -1 with errno
+// and `h` unchanged (a missing file: ENOENT; NULL arguments: EINVAL).
+// Writes nothing to the terminal, never ends the process.
+int         historique_charge(Historique* h, const char* nom);
 
 // Empties the history: both indexes 0, every slot empty.
 void        init_historique_saisie(void);
@@ -141,14 +178,49 @@ char*       nomajloc(char* target, int profile);
 // screen (ESC [ n A, ESC [ n B, ESC [ n C, CR, ESC [ J), which xterm, tmux,
 // screen and the Linux console all understand. A change of the window's
 // size (SIGWINCH) during the entry draws the prompt and the line again at
-// the new width, taking the terminal to have wrapped again the rows it
-// wrapped (as tmux does); the entry goes on, whatever the flags of the
+// the new width from where they now stand: the entry asks the terminal
+// where its cursor is (ESC [ 6 n, answered by ESC [ row ; column R within
+// 100 ms; keys typed meanwhile are kept, in order), which tells whether the
+// terminal wrapped its rows again (tmux: rows it moved into its scrollback
+// stay there, once) or cut them (xterm), so that no row above the prompt is
+// overwritten or copied; a terminal that does not answer is taken to have
+// wrapped them again. The entry goes on, whatever the flags of the
 // program's SIGWINCH handler, which still runs as the program set it, with
-// the terminal in its usual settings. When standard output is not a
+// the terminal in its usual settings. On a UTF-8 terminal characters take
+// their screen width (2 for wide ones, 0 for combining marks), in the
+// prompt too. When standard output is not a
 // terminal, the prompt is written and the entry is exactly nomajloc's.
 // Not for a line taller than the screen: the rows scrolled off the top
 // cannot be drawn again.
 char*       nomajloc_invite(const char* invite, char* target, int profile);
+
+// A line entry for text (a name, a word, a sentence). Writes `invite` as
+// nomajloc_invite does, then edits a line on the same screen model (wide
+// characters at their width, resizes, Ctrl-Z, end of input and signals as
+// for nomajloc):
+//  - accepted: every character that is not a control, stored as typed. In
+//    a UTF-8 locale each valid UTF-8 character whole (C0 controls, DEL,
+//    U+0080 to U+009F and invalid bytes refused); in any other locale the
+//    bytes 0x20 to 0x7E and 0xA0 to 0xFF. At most 254 bytes: a character
+//    that does not fit whole is refused. q and Q are letters like any other.
+//  - Left, Right, Home, End, Backspace and Delete move and delete whole
+//    characters (on a UTF-8 terminal a character with its combining marks,
+//    an emoji sequence); Up, Down, page up and page down recall from the
+//    active history, keeping only what the entry accepts; Ctrl-A, Ctrl-E
+//    (start, end), Ctrl-U, Ctrl-K (delete to the start, to the end), Ctrl-W
+//    (delete the word before the cursor), Ctrl-Left, Ctrl-Right, Alt-Left,
+//    Alt-Right, Alt-b, Alt-f (a word left, right; a word is a run of letters
+//    and digits); Enter ends.
+// Records the line in the active history unless it is empty, copies it to
+// `cible` (at least 255 bytes) and returns `cible`.
+// When standard input is not a terminal: writes the prompt, reads one line
+// (LF, or CR LF, ends it), keeps the characters the rule above accepts and
+// drops the rest, keeps the first 254 bytes (no character cut) and reads
+// and drops the rest of that line; writes the line kept and a line end; at
+// end of input with nothing read, the line is empty. When standard output
+// is not a terminal, nothing is echoed while keys are typed and the line
+// is written once, at Enter.
+char*       saisie_texte(const char* invite, char* cible);
 
 // Reserved results of chiffre_lettre.
 enum { CHIFFRE_QUITTER = -12345678, CHIFFRE_VIDE = 12345678 };

@@ -641,8 +641,9 @@ class EditorStopped : public ::testing::TestWithParam<int> {};
 
 // Stopped while it waits for a key (kill -TSTP, or a read or a change of
 // settings from the background), the entry first puts the terminal back, so
-// the shell gets it as it was; on SIGCONT it is raw again and the line typed
-// so far is kept.
+// the shell gets it as it was; on SIGCONT it is raw again, the line typed
+// so far is kept and written again from where the cursor stands (the
+// shell's own messages may have covered it).
 TEST_P(EditorStopped, PutsTheTerminalBackAndGoesOnWithTheLine) {
   int sig = GetParam();
   auto session = TerminalSession::Run([] {
@@ -666,7 +667,7 @@ TEST_P(EditorStopped, PutsTheTerminalBackAndGoesOnWithTheLine) {
   ASSERT_TRUE(session->WaitForRawMode());
   ASSERT_TRUE(session->Send("3\r"));
   EXPECT_EQ(session->Wait(), 0);
-  EXPECT_EQ(session->output().substr(from), "12<stopped>3\n[123]<end 0>");
+  EXPECT_EQ(session->output().substr(from), "12<stopped>123\n[123]<end 0>");
   EXPECT_TRUE(session->SettingsAsFound());
 }
 

@@ -47,20 +47,46 @@
 //
 // End of input inside a key ends the entry.
 //
+// At a terminal, the terminal's suspend character (VSUSP, Ctrl-Z) is the
+// suspend key, before anything else.
+//
+// A text entry (saisie_texte) reads the same keys, except that:
+//   a byte 0x20-0x7E             a character, as typed
+//   a C0 control byte            a control key (Ctrl-A is 1): the editor
+//                                acts on some and refuses the others
+//   UTF-8, in a UTF-8 locale     the whole character, as typed; U+0080 to
+//                                U+009F (C2 80 to C2 9F) and invalid or
+//                                unfinished ones have no effect
+//   0xA0-0xFF, in other locales  a character; 0x80-0x9F no effect
+//   ESC [ 1 ; m D, ESC [ 1 ; m C a word left, right when the modifiers m
+//                                hold Alt or Ctrl (3, 5, 7...); plain left,
+//                                right otherwise
+//   ESC O d, ESC O c             a word left, right (rxvt's Ctrl-Left, -Right)
+//   ESC b, ESC f                 a word left, right (Alt-b, Alt-f)
+//
 // A reader that follows the window's size reports a change of it between two
 // keys: a wait for a key that the change interrupted gives kResize at once,
 // and inside a key (after a lone Escape) the wait goes on and kResize comes
-// after the key.
+// after the key. A stop and continue of the process is reported the same
+// way (kContinued), for every line entry.
+//
+// After a change of size the editor asks the terminal where its cursor
+// stands, writing ESC [ 6 n; the answer ESC [ row ; column R (1 to 4
+// digits each) is taken out of the input, and every other byte read while
+// it is awaited (100 ms at most) is queued, in order, for the next keys.
 #include "toolkit/editor/key_reader.h"
 
 #include <errno.h>
+#include <poll.h>
 #include <stdio.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "toolkit/console/console.h"
 #include "toolkit/console/toolkit_internal.h"
 #include "toolkit/editor/editor.h"
 #include "toolkit/editor/raw_session.h"
+#include "toolkit/editor/text_width.h"
 
 namespace tavorin::editor {
 namespace {
@@ -84,8 +110,15 @@ bool size_changed(const Keyboard& keyboard) {
          take_size_change();
 }
 
-/* The next byte: the one kept back, if any, or a new one from getch. A
-   change of the window's size inside a key is kept for after it. */
+/* Whether getch returned -1 because the process was stopped and continued
+   (a line entry's reading only). */
+bool continued_now() {
+  return errno == EINTR && feof(stdin) == 0 && ferror(stdin) == 0 && take_continue();
+}
+
+/* The next byte: the one kept back, then the queued ones, then a new one
+   from getch. A change of the window's size inside a key is kept for after
+   it, and so is a stop and continue. */
 int next_byte(Keyboard& keyboard) {
   if (keyboard.pushed_back != kNone) {
     int b = keyboard.pushed_back;
@@ -95,14 +128,36 @@ int next_byte(Keyboard& keyboard) {
   for (;;) {
     errno = 0;
     int b = getch();
-    if (b != kEof || !size_changed(keyboard)) return b;
-    keyboard.pending_resize = true;
+    if (b != kEof) return b;
+    if (size_changed(keyboard)) {
+      keyboard.pending_resize = true;
+    } else if (continued_now()) {
+      keyboard.pending_continue = true;
+    } else {
+      return b;
+    }
   }
 }
 
-Key plain_key(KeyKind kind) { return Key{kind, 0, Command::kUp}; }
-Key command_key(Command c) { return Key{KeyKind::kCommand, 0, c}; }
-Key character_key(int b) { return Key{KeyKind::kCharacter, b, Command::kUp}; }
+Key plain_key(KeyKind kind) { return Key{kind, 0, Command::kUp, {}, 0}; }
+Key command_key(Command c) { return Key{KeyKind::kCommand, 0, c, {}, 0}; }
+Key character_key(int b) { return Key{KeyKind::kCharacter, b, Command::kUp, {}, 0}; }
+Key control_key(int b) { return Key{KeyKind::kControl, b, Command::kUp, {}, 0}; }
+Key text_key(const int* bytes, int n) {
+  Key key{KeyKind::kText, 0, Command::kUp, {}, n};
+  for (int i = 0; i < n; ++i) key.text[i] = static_cast<char>(bytes[i]);
+  return key;
+}
+
+/* In a text entry, the modifiers of a cursor key (the second parameter,
+   1 + a sum of Shift 1, Alt 2, Ctrl 4) make Alt or Ctrl with left and right
+   a word left and right. */
+Command with_modifiers(const Keyboard& keyboard, Command c, int modifiers) {
+  if (!keyboard.text || modifiers < 2 || ((modifiers - 1) & 6) == 0) return c;
+  if (c == Command::kLeft) return Command::kWordLeft;
+  if (c == Command::kRight) return Command::kWordRight;
+  return c;
+}
 
 /* The six keys a final letter names, after ESC [, ESC O or ESC alone. */
 bool letter(int b, Command* c) {
@@ -142,6 +197,8 @@ Key csi_sequence(Keyboard& keyboard) {
                                        : plain_key(KeyKind::kNoEffect);
   }
   int parameter = 0;
+  int modifiers = 0;
+  int parameter_index = 0;
   bool in_first_parameter = true;  // still in the digits of the first parameter
   bool intermediates = false;
   for (;; b = next_byte(keyboard)) {
@@ -160,11 +217,16 @@ Key csi_sequence(Keyboard& keyboard) {
       if (parameter < 1000) parameter = parameter * 10 + (b - '0');
     } else {
       in_first_parameter = false;
+      if (b == ';') {
+        ++parameter_index;
+      } else if (parameter_index == 1 && b >= '0' && b <= '9' && modifiers < 1000) {
+        modifiers = modifiers * 10 + (b - '0');
+      }
     }
   }
   if (intermediates) return plain_key(KeyKind::kNoEffect);
   Command c;
-  if (letter(b, &c)) return command_key(c);
+  if (letter(b, &c)) return command_key(with_modifiers(keyboard, c, modifiers));
   if (b == '~') return tilde(parameter);
   return plain_key(KeyKind::kNoEffect);
 }
@@ -182,7 +244,13 @@ Key escape_key(Keyboard& keyboard) {
     b = next_byte(keyboard);
     if (b == kEof) return plain_key(KeyKind::kEndOfInput);
     if (b < 0x20 || b > 0x7E) keyboard.pushed_back = b;
+    if (keyboard.text && (b == 'd' || b == 'c')) {  // rxvt's Ctrl-Left, Ctrl-Right
+      return command_key(b == 'd' ? Command::kWordLeft : Command::kWordRight);
+    }
     return letter(b, &c) ? command_key(c) : plain_key(KeyKind::kNoEffect);
+  }
+  if (keyboard.text && (b == 'b' || b == 'f')) {  // Alt-b, Alt-f
+    return command_key(b == 'b' ? Command::kWordLeft : Command::kWordRight);
   }
   if (letter(b, &c)) return command_key(c);
   switch (b) {
@@ -200,6 +268,7 @@ Key single_byte(Keyboard& keyboard, int b, bool enter) {
   if (enter && b == kLineFeed && !keyboard.terminal) return plain_key(KeyKind::kEnter);
   if (b == kEscape) return escape_key(keyboard);
   if (b == kDel) return plain_key(KeyKind::kBackspace);
+  if (keyboard.text) return b < 0x20 ? control_key(b) : text_key(&b, 1);
   return character_key(b);
 }
 
@@ -214,7 +283,9 @@ int table_row(int lead, int second) {
 }
 
 /* A whole UTF-8 character from its lead byte. A byte that cannot continue
-   it leaves the character unfinished, of no effect, and is the next key. */
+   it leaves the character unfinished, of no effect, and is the next key. A
+   text entry keeps the character as typed, but for the C1 controls
+   (U+0080 to U+009F); the other entries look up the table's few. */
 Key utf8_character(Keyboard& keyboard, int lead) {
   // Only bytes from 0x80 up come here: a length of 1 (ASCII) never does.
   Utf8Lead form = utf8_lead(static_cast<unsigned char>(lead));
@@ -222,7 +293,7 @@ Key utf8_character(Keyboard& keyboard, int lead) {
   if (length == 0) return plain_key(KeyKind::kNoEffect);
   int low = form.low;
   int high = form.high;
-  int second = 0;
+  int bytes[4] = {lead, 0, 0, 0};
   for (int i = 1; i < length; ++i) {
     int b = next_byte(keyboard);
     if (b == kEof) return plain_key(KeyKind::kEndOfInput);
@@ -230,11 +301,15 @@ Key utf8_character(Keyboard& keyboard, int lead) {
       keyboard.pushed_back = b;
       return plain_key(KeyKind::kNoEffect);
     }
-    if (i == 1) second = b;
+    bytes[i] = b;
     low = 0x80;
     high = 0xBF;
   }
-  int r = length == 2 ? table_row(lead, second) : 0;
+  if (keyboard.text) {
+    bool c1_control = lead == 0xC2 && bytes[1] < 0xA0;
+    return c1_control ? plain_key(KeyKind::kNoEffect) : text_key(bytes, length);
+  }
+  int r = length == 2 ? table_row(lead, bytes[1]) : 0;
   return r != 0 ? character_key(r) : plain_key(KeyKind::kNoEffect);
 }
 
@@ -249,36 +324,166 @@ Key prefixed(Keyboard& keyboard, int lead) {
 }  // namespace
 
 Keyboard keyboard_for_entry(bool follows_size) {
-  return Keyboard{terminal_utf8() == 1, isatty(0) == 1, kNone, follows_size, false};
+  Keyboard keyboard;
+  keyboard.utf8 = terminal_utf8() == 1;
+  keyboard.terminal = isatty(0) == 1;
+  keyboard.pushed_back = kNone;
+  keyboard.follows_size = follows_size;
+  keyboard.pending_resize = false;
+  return keyboard;
 }
 
-/* For a reader that follows the window's size: whether the size changed
-   before the next key (kept from inside the last key, noted before the wait,
-   which a change cannot interrupt before it begins, or interrupting it).
-   Otherwise the key's first byte, read, is kept for the key. */
-bool resize_before_key(Keyboard& keyboard) {
-  if (!keyboard.follows_size || keyboard.pushed_back != kNone) return false;
-  if (keyboard.pending_resize || take_size_change()) {
+bool take_line_end_after_cr() {
+  bool was = lf_after_cr;
+  lf_after_cr = false;
+  return was;
+}
+
+namespace {
+
+constexpr int kAnswerWaitMs = 100;
+constexpr int kAnswerMaxLength = 16;  // ESC [ 4 digits ; 4 digits R, and more
+
+}  // namespace
+
+/* Whether stdin's buffer holds bytes not yet read: poll cannot see them. */
+bool input_buffered() { return stdin->_IO_read_ptr < stdin->_IO_read_end; }
+
+namespace {
+
+long long now_ms() {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+/* The next byte before `deadline`, or kNone when none came in time. */
+int byte_before(long long deadline) {
+  while (!input_buffered()) {
+    long long left = deadline - now_ms();
+    if (left <= 0) return kNone;
+    struct pollfd input = {0, POLLIN, 0};
+    int ready = poll(&input, 1, static_cast<int>(left));
+    if (ready > 0) break;
+    if (ready == 0 || errno != EINTR) return kNone;
+  }
+  errno = 0;
+  return read_input_byte();
+}
+
+/* Whether `held` (n bytes) can begin ESC [ digits ; digits R, and whether
+   it is that whole, with the two numbers. */
+bool answer_prefix(const int* held, int n, bool* whole, int* row, int* column) {
+  *whole = false;
+  int numbers[2] = {0, 0};
+  int digits[2] = {0, 0};
+  int field = 0;
+  for (int i = 0; i < n; ++i) {
+    int b = held[i];
+    if (i == 0) {
+      if (b != kEscape) return false;
+    } else if (i == 1) {
+      if (b != '[') return false;
+    } else if (b >= '0' && b <= '9') {
+      if (digits[field] == 4) return false;
+      numbers[field] = numbers[field] * 10 + (b - '0');
+      ++digits[field];
+    } else if (b == ';' && field == 0 && digits[0] > 0) {
+      field = 1;
+    } else if (b == 'R' && field == 1 && digits[1] > 0 && i == n - 1) {
+      *whole = true;
+      *row = numbers[0] - 1;
+      *column = numbers[1] - 1;
+      return numbers[0] > 0 && numbers[1] > 0;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+/* The bytes are read one by one; those that may begin the answer are held
+   until it is whole or cannot be it, and then they join the queue of keys
+   (an Escape that breaks a held run may begin the answer itself). When the
+   queue nears its size the asking stops: the rest of the input waits in
+   the terminal, nothing is lost. End of input is left marked on stdin. */
+bool ask_cursor_position(int* row, int* column) {
+  fputs("\x1b[6n", stdout);
+  fflush(stdout);
+  long long deadline = now_ms() + kAnswerWaitMs;
+  int held[kAnswerMaxLength];
+  int n = 0;
+  bool answered = false;
+  while (!answered && queue_room() > kAnswerMaxLength) {
+    int b = byte_before(deadline);
+    if (b == kNone || b == kEof) break;
+    held[n++] = b;
+    bool whole = false;
+    if (answer_prefix(held, n, &whole, row, column)) {
+      answered = whole;
+      if (whole) n = 0;
+      continue;
+    }
+    int keep = b == kEscape ? n - 1 : n;
+    for (int i = 0; i < keep; ++i) queue_input(held[i]);
+    n = n - keep;
+    if (n == 1) held[0] = kEscape;
+  }
+  for (int i = 0; i < n; ++i) queue_input(held[i]);
+  return answered;
+}
+
+bool input_buffered();
+
+/* What comes before the next key: a change of the window's size (for a
+   reader that follows it: kept from inside the last key, noted before the
+   wait, which a change cannot interrupt before it begins, or interrupting
+   it), or a stop and continue (kept from inside the last key, or
+   interrupting the wait); kNoEffect when neither. Otherwise the key's first
+   byte, read, is kept for the key. */
+KeyKind event_before_key(Keyboard& keyboard) {
+  if (keyboard.pushed_back != kNone || input_queued()) return KeyKind::kNoEffect;
+  if (keyboard.follows_size && (keyboard.pending_resize || take_size_change())) {
     keyboard.pending_resize = false;
-    return true;
+    return KeyKind::kResize;
+  }
+  if (keyboard.pending_continue) {
+    keyboard.pending_continue = false;
+    return KeyKind::kContinued;
+  }
+  if (keyboard.follows_size && !input_buffered()) {
+    fflush(stdout);  // what the last key drew, before the wait
+    int ready = wait_for_input();
+    if (ready == 0 && take_size_change()) return KeyKind::kResize;
+    if (ready == 0 && take_continue()) return KeyKind::kContinued;
+    if (ready < 0) {
+      errno = EINTR;
+      return KeyKind::kEndOfInput;
+    }
   }
   errno = 0;
   int first = getch();
-  if (first == kEof && size_changed(keyboard)) return true;
+  if (first == kEof && size_changed(keyboard)) return KeyKind::kResize;
+  if (first == kEof && continued_now()) return KeyKind::kContinued;
   keyboard.pushed_back = first;
-  return false;
+  return KeyKind::kNoEffect;
 }
 
 /* The first byte decides what the key is. An LF that completes the CR LF
    line end of the line before is skipped first. */
 Key read_key(Keyboard& keyboard) {
-  if (resize_before_key(keyboard)) return plain_key(KeyKind::kResize);
+  KeyKind event = event_before_key(keyboard);
+  if (event != KeyKind::kNoEffect) return plain_key(event);
   int b = next_byte(keyboard);
   if (lf_after_cr && b == kLineFeed && !keyboard.terminal) b = next_byte(keyboard);
   lf_after_cr = b == kCarriageReturn && !keyboard.terminal;
   if (b == kEof) return plain_key(KeyKind::kEndOfInput);
+  if (keyboard.terminal && b == suspend_character()) return plain_key(KeyKind::kSuspend);
   if (b < 0x80) return single_byte(keyboard, b, true);
   if (keyboard.utf8) return utf8_character(keyboard, b);
+  if (keyboard.text) return b >= 0xA0 ? text_key(&b, 1) : plain_key(KeyKind::kNoEffect);
   if (b == 0xC2 || b == 0xC3) return prefixed(keyboard, b);
   return character_key(b);
 }

@@ -7,12 +7,19 @@
 // and the program's dispositions of the signals taken over are back in place.
 // Every change of hands (settings and dispositions together) is made with
 // those signals blocked, so no signal can find the two half changed.
+//
+// getch returns first the keys the editor queued while it awaited the
+// terminal's answer to where its cursor stands, then what standard input
+// gives.
 #include <errno.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdio.h>
 #include <termios.h>
 #include <ucontext.h>
 #include <unistd.h>
+
+#include <initializer_list>
 
 #include "toolkit/editor/editor.h"
 #include "toolkit/editor/raw_session.h"
@@ -64,6 +71,23 @@ volatile sig_atomic_t raw_applied = 0;
 // whether the size changed since the editor last looked.
 volatile sig_atomic_t following_size = 0;
 volatile sig_atomic_t size_changed = 0;
+// Whether the reading is a line entry, which draws itself again after the
+// process was stopped and continued, and whether that happened since the
+// editor last looked.
+volatile sig_atomic_t following_stops = 0;
+volatile sig_atomic_t continued = 0;
+// Whether a handler of the program that does not restart reads ran since
+// the reading began or wait_for_input last reported one: the next wait
+// ends at once, so that none is lost between two keys.
+volatile sig_atomic_t interrupted = 0;
+
+/* Whether a signal stops the process by default. */
+bool stops(int signo) { return signo == SIGTSTP || signo == SIGTTIN || signo == SIGTTOU; }
+
+/* Whether a disposition is the default action. */
+bool is_default(const struct sigaction& action) {
+  return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_DFL;
+}
 
 /* The set of the signals taken over, to block them while hands change. */
 sigset_t taken_set() {
@@ -103,10 +127,23 @@ void restore_terminal(int signo, siginfo_t* info, void* context) {
   for (int i = 0; i < taken_count; ++i) {
     if (taken_signals[i] == signo) program = program_dispositions[i];
   }
-  if (signo == SIGWINCH) size_changed = 1;
+  bool handler = (program.sa_flags & SA_SIGINFO) != 0 ||
+                 (program.sa_handler != SIG_DFL && program.sa_handler != SIG_IGN);
+  if (signo == SIGWINCH) {
+    size_changed = 1;
+    // A change of size the program leaves alone runs none of its code: the
+    // terminal stays raw, so that no key typed meanwhile gets the usual
+    // settings' processing (a CR turned into a line feed).
+    if (!handler) {
+      errno = saved_errno;
+      return;
+    }
+  }
   tavorin::editor::leave_raw_mode();
   const sigset_t& interrupted_mask = static_cast<ucontext_t*>(context)->uc_sigmask;
   run_disposition(signo, program, info, context, interrupted_mask);
+  if (stops(signo) && is_default(program) && following_stops != 0) continued = 1;
+  if (handler && (program.sa_flags & SA_RESTART) == 0 && signo != SIGWINCH) interrupted = 1;
   sigset_t taken = taken_set();
   sigprocmask(SIG_BLOCK, &taken, nullptr);
   if (was_reading != 0) tavorin::editor::enter_raw_mode();
@@ -158,7 +195,9 @@ void run_disposition(int signo, const struct sigaction& program, siginfo_t* info
    one that came in between), so it stays ignored. WINCH is taken only when
    the reading follows the window's size, whatever the program's disposition
    (ignored or default, it does nothing), and without SA_RESTART: the wait
-   for a key it interrupts ends, for the editor to draw the line again. */
+   for a key it interrupts ends, for the editor to draw the line again. The
+   stop signals, when the program leaves them to their default action,
+   end the wait of a line entry the same way once the process continues. */
 void take_signals() {
   list_signals();
   sigset_t taken = taken_set();
@@ -179,8 +218,11 @@ void take_signals() {
       continue;
     }
     bool with_info = (program.sa_flags & SA_SIGINFO) != 0;
-    bool by_default = !with_info && program.sa_handler == SIG_DFL;
-    if (!with_info && program.sa_handler == SIG_IGN) {
+    bool by_default = is_default(program);
+    if (by_default && stops(taken_signals[i]) && following_stops != 0) {
+      action.sa_flags = SA_SIGINFO | (program.sa_flags & SA_ONSTACK);
+      sigaction(taken_signals[i], &action, nullptr);
+    } else if (!with_info && program.sa_handler == SIG_IGN) {
       sigaction(taken_signals[i], &program, nullptr);
       replaced[i] = false;
     } else if (!by_default && ((program.sa_flags & SA_RESTART) == 0 ||
@@ -253,17 +295,96 @@ void leave_raw_mode() {
 
 /* Flushes standard output while the terminal has its usual settings, so
    pending output gets their processing, then starts the reading. */
-void begin_raw_entry(bool follow_size) {
+void begin_raw_entry(bool follow_size, bool follow_stops) {
   fflush(stdout);
   capture_settings();
   following_size = follow_size ? 1 : 0;
   size_changed = 0;
+  following_stops = follow_stops ? 1 : 0;
+  continued = 0;
+  interrupted = 0;
   with_signals_blocked(enter_raw_mode);
 }
 
 void end_raw_entry() {
   with_signals_blocked(leave_raw_mode);
   following_size = 0;
+  following_stops = 0;
+}
+
+bool take_continue() {
+  if (continued == 0) return false;
+  continued = 0;
+  return true;
+}
+
+/* Whether a signal the reading does not take over (CHLD, URG, CONT) has a
+   handler of the program that does not restart reads: a wait it
+   interrupts ends the entry, as a read would. */
+static bool untaken_handler_without_restart() {
+  for (int signo : {SIGCHLD, SIGURG, SIGCONT}) {
+    struct sigaction action;
+    if (sigaction(signo, nullptr, &action) != 0) continue;
+    bool handler = (action.sa_flags & SA_SIGINFO) != 0 ||
+                   (action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN);
+    if (handler && (action.sa_flags & SA_RESTART) == 0) return true;
+  }
+  return false;
+}
+
+/* The taken signals are blocked while the notes are looked at and
+   unblocked only inside ppoll, atomically: one that comes after the look
+   interrupts the wait instead of being noted while a read already waits.
+   Any other signal interrupts ppoll whatever its flags; the wait goes on
+   after one whose handler restarts reads (or has the default action), as
+   a read would have. */
+int wait_for_input() {
+  sigset_t block = taken_set();
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &block, &before);
+  int result = 1;
+  for (;;) {
+    if (size_changed != 0 || continued != 0) {
+      result = 0;
+      break;
+    }
+    if (interrupted != 0) {
+      interrupted = 0;
+      result = -1;
+      break;
+    }
+    struct pollfd input = {0, POLLIN, 0};
+    int ready = ppoll(&input, 1, nullptr, &before);
+    if (ready > 0 || (ready < 0 && errno != EINTR)) break;
+    if (size_changed == 0 && continued == 0 && interrupted == 0 &&
+        untaken_handler_without_restart()) {
+      result = -1;
+      break;
+    }
+  }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  return result;
+}
+
+/* The suspend key counts only where the terminal would have acted on it:
+   signals on (ISIG) and a character set for it. */
+int suspend_character() {
+  if (!is_init || (initial_settings.c_lflag & ISIG) == 0) return -1;
+  cc_t c = initial_settings.c_cc[VSUSP];
+  return c == _POSIX_VDISABLE ? -1 : c;
+}
+
+/* As the terminal does for its suspend key: SIGTSTP to the foreground
+   process group, which holds this process; outside it, to this process
+   alone. The handler of the taken signal hands the terminal back before
+   the stop and takes it again after. */
+void suspend() {
+  pid_t group = tcgetpgrp(0);
+  if (group > 0 && group == getpgrp()) {
+    kill(-group, SIGTSTP);
+  } else {
+    raise(SIGTSTP);
+  }
 }
 
 /* The flag is cleared before the caller reads the new size, so a change
@@ -276,29 +397,69 @@ bool take_size_change() {
 
 bool raw_entry_in_progress() { return reading != 0; }
 
-}  // namespace tavorin::editor
+namespace {
+
+// Keys read while the terminal was asked where its cursor stands.
+constexpr int kQueueSize = 512;
+unsigned char queued[kQueueSize];
+int queue_start = 0;
+int queue_count = 0;
+
+}  // namespace
+
+void queue_input(int byte) {
+  if (queue_count == kQueueSize) return;  // never: the asking stops before
+  queued[(queue_start + queue_count) % kQueueSize] = static_cast<unsigned char>(byte);
+  ++queue_count;
+}
+
+bool input_queued() { return queue_count > 0; }
+
+int queue_room() { return kQueueSize - queue_count; }
+
+int take_queued_input() {
+  int c = queued[queue_start];
+  queue_start = (queue_start + 1) % kQueueSize;
+  --queue_count;
+  return c;
+}
 
 /* One byte through the stdio buffer: the bytes of a key that sends several
    (an arrow, an accented letter) arrive in one read and the following calls
-   return them without waiting. Called on its own, getch is raw for its one
-   read; inside a line entry it reads in the entry's raw mode. A read that a
-   handler without SA_RESTART interrupted returns -1 with errno EINTR and
-   leaves no error on stdin, so the next call waits again; end of input and a
-   read error (a hung-up terminal) stay marked on stdin. */
+   return them without waiting. A read that a handler without SA_RESTART
+   interrupted returns -1 with errno EINTR and leaves no error on stdin, so
+   the next call waits again; end of input and a read error (a hung-up
+   terminal) stay marked on stdin. */
+int read_input_byte() {
+  errno = 0;
+  int c = getchar();
+  int read_errno = errno;
+  if (c == EOF && read_errno == EINTR && ferror(stdin) && !feof(stdin)) {
+    clearerr(stdin);
+    errno = EINTR;
+  }
+  return c;
+}
+
+}  // namespace tavorin::editor
+
+/* The queued keys first, then a byte of standard input: raw for its one
+   read when called on its own, in the entry's raw mode inside a line
+   entry. */
 int getch() {
+  if (tavorin::editor::input_queued()) {
+    fflush(stdout);
+    return tavorin::editor::take_queued_input();
+  }
   bool alone = !tavorin::editor::raw_entry_in_progress();
   if (alone) {
     tavorin::editor::begin_raw_entry();
   } else {
     fflush(stdout);
   }
-  errno = 0;
-  int c = getchar();
+  int c = tavorin::editor::read_input_byte();
   int read_errno = errno;
   if (alone) tavorin::editor::end_raw_entry();
-  if (c == EOF && read_errno == EINTR && ferror(stdin) && !feof(stdin)) {
-    clearerr(stdin);
-    errno = EINTR;
-  }
+  errno = read_errno;
   return c;
 }

@@ -13,8 +13,11 @@ namespace tavorin::editor {
 // switching. Not nested: one entry, one session. With `follow_size`,
 // SIGWINCH is taken over too: the program's handler for it runs as for the
 // other signals, a wait for a key it interrupts returns -1 with errno EINTR,
-// and take_size_change() tells of it.
-void begin_raw_entry(bool follow_size = false);
+// and take_size_change() tells of it. With `follow_stops` (a line entry),
+// a stop by a signal left to its default action (TSTP, TTIN, TTOU) ends a
+// wait for a key the same way once the process continues, and
+// take_continue() tells of it.
+void begin_raw_entry(bool follow_size = false, bool follow_stops = false);
 // Ends it: the initial settings and the program's signal dispositions are
 // back. Does nothing when no reading goes on (a signal handler of the program
 // may have left the reading through siglongjmp).
@@ -24,11 +27,38 @@ bool raw_entry_in_progress();
 // Whether the window's size changed since the last call (in a reading that
 // follows it); clears the note.
 bool take_size_change();
+// Whether the process was stopped and continued since the last call (in a
+// reading that follows stops); clears the note.
+bool take_continue();
+
+// In a reading that follows the window's size, with nothing buffered in
+// stdin: waits until standard input can be read (1), or a change of size
+// or a stop and continue happened (0: take_size_change or take_continue
+// tells which; none is lost between the look and the wait), or a handler
+// of the program that does not restart reads interrupted it (-1).
+int wait_for_input();
+
+// The terminal's suspend character (VSUSP, Ctrl-Z) as found at the first
+// capture, or -1 when the terminal would not act on it (none set, or its
+// signals off).
+int suspend_character();
+// Stops the process as the terminal's suspend key does, during a reading.
+void suspend();
 
 // The two changes of hands, for the signal handler; the caller blocks the
 // taken signals around each.
 void enter_raw_mode();
 void leave_raw_mode();
+
+// The bytes read while the terminal was asked where its cursor stands that
+// were not its answer: getch returns them first, in the order they came,
+// in this entry or any later reading. read_input_byte is getch without
+// them, for the asking itself; queue_room tells how many more fit.
+void queue_input(int byte);
+bool input_queued();
+int queue_room();
+int take_queued_input();  // the first queued byte; only when input_queued()
+int read_input_byte();
 
 // For tests only, null otherwise: called as a reading ends, between the
 // settings put back and the dispositions handed back, to send a signal at the

@@ -1,6 +1,7 @@
 // The program the screen tests run in a terminal emulator: line entries
-// through nomajloc_invite, with the prompt and the profile given, each line
-// returned shown as [line], until input ends. With a third argument "winch"
+// through nomajloc_invite, with the prompt and the profile given (through
+// saisie_texte when the profile is "texte"), each line returned shown as
+// [line], until input ends. With a third argument "winch"
 // it has a SIGWINCH handler of its own, which counts the resizes and those
 // it saw with the terminal in its usual (canonical) settings; the counts
 // follow each line as (n/m).
@@ -36,7 +37,11 @@ int main(int argc, char** argv) {
   }
   for (;;) {
     char line[255];
-    nomajloc_invite(argv[1], line, atoi(argv[2]));
+    if (strcmp(argv[2], "texte") == 0) {
+      saisie_texte(argv[1], line);
+    } else {
+      nomajloc_invite(argv[1], line, atoi(argv[2]));
+    }
     printf("[%s]", line);
     if (winch) printf(" (%d/%d)", static_cast<int>(resizes), static_cast<int>(resizes_cooked));
     printf("\n");

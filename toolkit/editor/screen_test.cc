@@ -144,8 +144,9 @@ TEST(InviteScreen, DrawsTheLineAgainOnAResize) {
 
 // A resize while a key is half read (a lone Escape waits for its command
 // byte) keeps the key whole: ESC, the resize, then D is left, on the rows of
-// the new width; the prompt's row, gone up off the screen, is drawn again on
-// the top row, and the editing goes on there.
+// the new width. tmux keeps the cursor's row and moves the prompt's row,
+// rewrapped, into its scrollback: it stays there, once, and the editing
+// goes on on the rows below it.
 TEST(InviteScreen, DrawsAResizeInsideAKeyBeforeTheKey) {
   auto screen = TmuxScreen::Start({TAVORIN_SCREEN_PROBE, "> ", "1", "winch"}, 40, 10);
   ASSERT_NE(screen, nullptr);
@@ -154,18 +155,17 @@ TEST(InviteScreen, DrawsAResizeInsideAKeyBeforeTheKey) {
   Play(*screen, {{fifty + "\x1b",
                   "> 12345678901234567890123456789012345678\n901234567890", 12, 1}});
   ASSERT_TRUE(screen->Resize(20));
-  // tmux wraps the rows again and keeps the cursor on its row, the prompt's
-  // row going up into its history; nothing is drawn until the key ends.
+  // Nothing is drawn until the key ends.
   ASSERT_TRUE(screen->WaitFor("90123456789012345678\n901234567890", 12, 1));
-  Play(*screen, {{"D", "> 123456789012345678\n90123456789012345678\n901234567890", 11, 2},
-                 {std::string(kLeft) + kLeft,
-                  "> 123456789012345678\n90123456789012345678\n901234567890", 9, 2},
+  Play(*screen, {{"D", "90123456789012345678\n901234567890", 11, 1},
+                 {std::string(kLeft) + kLeft, "90123456789012345678\n901234567890", 9, 1},
                  {[] {
                     std::string twelve_left;
                     for (int i = 0; i < 12; ++i) twelve_left += kLeft;
                     return twelve_left + kBackspace;
                   }(),
-                  "> 123456789012345678\n90123456789012346789\n01234567890", 16, 1}});
+                  "90123456789012346789\n01234567890", 16, 0}});
+  EXPECT_EQ(screen->All().rows, "> 123456789012345678\n90123456789012346789\n01234567890");
 }
 
 // While the prompt and the line fit on one row, each key writes exactly
