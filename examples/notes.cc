@@ -2,10 +2,13 @@
 // lines are read with saisie_texte, so they hold any text (accents, other
 // scripts, q and Q too), and the notes of earlier runs come back with Up
 // from a history kept in a file of its own beside the notes. An empty line,
-// or the end of input, ends the program.
+// or the end of input, ends the program. `notes -l` lists the notes files
+// below a directory, numbered, as listing_parcours hands them over.
 //
 // Usage: notes [FILE]     (FILE is notes.txt by default; the history is
 //                          FILE.historique)
+//        notes -l [DIR]   (the *.txt files below DIR, any letter case;
+//                          DIR is . by default)
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
@@ -14,6 +17,7 @@
 
 #include "toolkit/console/console.h"
 #include "toolkit/editor/editor.h"
+#include "toolkit/listing/listing.h"
 
 namespace {
 
@@ -25,11 +29,36 @@ void report(const char* what, const std::string& name) {
   fputs(acc(message, converted), stderr);
 }
 
+/* Writes one notes file's number and path; the path's control characters
+   in caret notation, so that no file name can drive the terminal. */
+int show_notes_file(const char* path, void* data) {
+  int* count = static_cast<int*>(data);
+  printfacc("%3d. ", ++*count);
+  fputs_caret(path, stdout);
+  putchar('\n');
+  return 0;
+}
+
+/* Lists the notes files below `directory`, sorted by name. */
+int list_notes_files(const char* directory) {
+  int count = 0;
+  if (listing_parcours(directory, "*.txt", LISTING_RECURSIF | LISTING_CASSE, show_notes_file,
+                       &count) != 0) {
+    report("Impossible de parcourir", directory);
+    return 1;
+  }
+  printfacc("%d fichier(s) de notes\n", count);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 2) {
-    fputs("usage : notes [FICHIER]\n", stderr);
+  if (argc >= 2 && strcmp(argv[1], "-l") == 0 && argc <= 3) {
+    return list_notes_files(argc == 3 ? argv[2] : ".");
+  }
+  if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
+    fputs("usage : notes [FICHIER] | notes -l [DOSSIER]\n", stderr);
     return 2;
   }
   const std::string notes = argc == 2 ? argv[1] : "notes.txt";

@@ -1,6 +1,10 @@
 // The note-taking example: notes typed at a terminal land in the file, a
 // second run recalls the first run's notes from its history file, and
-// notes read from a pipe are taken line by line.
+// notes read from a pipe are taken line by line; `-l` lists the notes files
+// of a tree in name order, their names unable to drive the terminal.
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <string>
 
 #include "gtest/gtest.h"
@@ -61,6 +65,39 @@ TEST(NotesExample, TakesNotesFromAPipe) {
   EXPECT_EQ(session->Wait(), 0);
   EXPECT_EQ(ReadFile(notes), "un\ndeux\n");
   EXPECT_NE(session->output().find("2 note(s) ajout\xe9" "e(s)"), std::string::npos)
+      << session->output();
+}
+
+// The listing as the terminal shows it, line ends as written.
+std::string WithoutCarriageReturns(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  return text;
+}
+
+TEST(NotesExample, ListsTheNotesFilesOfATreeInNameOrder) {
+  TempDir dir;
+  ASSERT_EQ(mkdir((dir.path() + "/sub").c_str(), 0700), 0);
+  for (const char* name : {"a.txt", "B.TXT", "z.md", "sub/c.txt", "esc\x1b[31m.txt"}) {
+    dir.Write(name, "note\n");
+  }
+  auto session = PtySession::Exec({TAVORIN_NOTES_EXAMPLE, "-l", dir.path() + "/"},
+                                  PtyOptions().Set({"LC_ALL=C"}));
+  ASSERT_NE(session, nullptr);
+  EXPECT_EQ(session->Wait(), 0);
+  const std::string& d = dir.path();
+  EXPECT_EQ(WithoutCarriageReturns(session->output()),
+            "  1. " + d + "/B.TXT\n  2. " + d + "/a.txt\n  3. " + d + "/esc^[[31m.txt\n  4. " + d +
+                "/sub/c.txt\n4 fichier(s) de notes\n");
+}
+
+TEST(NotesExample, SaysWhenTheTreeCannotBeWalked) {
+  TempDir dir;
+  auto session = PtySession::Exec({TAVORIN_NOTES_EXAMPLE, "-l", dir.path() + "/absent"},
+                                  PtyOptions().Set({"LC_ALL=C"}));
+  ASSERT_NE(session, nullptr);
+  EXPECT_EQ(session->Wait(), 1);
+  EXPECT_NE(session->output().find("Impossible de parcourir " + dir.path() + "/absent"),
+            std::string::npos)
       << session->output();
 }
 
