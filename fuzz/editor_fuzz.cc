@@ -37,6 +37,7 @@
 #include "toolkit/console/console.h"
 #include "toolkit/editor/editor.h"
 #include "toolkit/editor/screen.h"
+#include "toolkit/editor/test_seams.h"
 
 namespace {
 

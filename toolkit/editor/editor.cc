@@ -50,7 +50,9 @@
 #include "toolkit/editor/key_table.h"
 #include "toolkit/editor/raw_session.h"
 #include "toolkit/editor/screen.h"
+#include "toolkit/editor/test_seams.h"
 #include "toolkit/editor/text_width.h"
+#include "toolkit/unicode/unicode.h"
 
 namespace {
 
@@ -483,9 +485,9 @@ char* run_entry(char* target, int profile, tavorin::editor::Screen* screen) {
       }
     } else if (key.kind == KeyKind::kCommand) {
       if (s.text) {
-        text_command(s, key.command);
+        text_command(s, *key.command);
       } else {
-        command(s, key.command);
+        command(s, *key.command);
       }
     } else if (key.kind == KeyKind::kControl) {
       text_control(s, key.byte);
@@ -549,7 +551,7 @@ char* read_text_line(char* target) {
         pending[held++] = c;
       } else {
         held = 0;
-        expected = static_cast<int>(tavorin::utf8_lead(static_cast<unsigned char>(b)).length);
+        expected = static_cast<int>(utf8_debut(&c, 1));
         if (expected == 0) continue;
         pending[held++] = c;
       }

@@ -23,6 +23,7 @@
 
 #include "toolkit/editor/editor.h"
 #include "toolkit/editor/raw_session.h"
+#include "toolkit/editor/test_seams.h"
 
 namespace {
 

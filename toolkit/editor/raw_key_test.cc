@@ -21,6 +21,7 @@
 #include "testing/terminal_session.h"
 #include "toolkit/editor/editor.h"
 #include "toolkit/editor/raw_session.h"
+#include "toolkit/editor/test_seams.h"
 
 namespace {
 

@@ -60,11 +60,6 @@ int queue_room();
 int take_queued_input();  // the first queued byte; only when input_queued()
 int read_input_byte();
 
-// For tests only, null otherwise: called as a reading ends, between the
-// settings put back and the dispositions handed back, to send a signal at the
-// very moment a race would need.
-extern void (*end_of_reading_hook)();
-
 }  // namespace tavorin::editor
 
 #endif  // TAVORIN_TOOLKIT_EDITOR_RAW_SESSION_H_

@@ -46,6 +46,7 @@
 #include <unistd.h>
 
 #include "toolkit/console/console.h"
+#include "toolkit/editor/test_seams.h"
 #include "toolkit/editor/text_width.h"
 
 namespace tavorin::editor {
