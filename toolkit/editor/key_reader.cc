@@ -36,19 +36,14 @@
 //                                any other x nothing (a lone Escape takes
 //                                the next key typed as its command byte)
 //
-// A byte from 0x80 up, on a UTF-8 terminal: a lead byte and its continuation
-// bytes are one key. é è ç à (C3 A9, C3 A8, C3 A7, C3 A0), § (C2 A7), °
-// (C2 B0) and µ (C2 B5) are keys of the table, by their second byte (§ as
-// 0xA6, apart from ç); every other character, a stray continuation byte and
-// an invalid or unfinished character have no effect. On any other terminal
-// the program cannot know what the bytes mean: 0xC2 and 0xC3 are prefixes,
-// dropped, and the byte after one goes to the table as it is (0xA7 after
-// 0xC2 as 0xA6), even 13; every other byte goes to the table.
-//
-// End of input inside a key ends the entry.
-//
-// At a terminal, the terminal's suspend character (VSUSP, Ctrl-Z) is the
-// suspend key, before anything else.
+//   UTF-8 (a UTF-8 terminal)     one key; the table's are given by their
+//                                second byte (é C3 A9 as 0xA9, § C2 A7 as
+//                                0xA6), the others, stray and ill-formed
+//                                bytes have no effect
+//   C2, C3 (other terminals)     a prefix, dropped: the next byte goes to
+//                                the table (0xA7 after C2 as 0xA6)
+//   VSUSP (Ctrl-Z, at a tty)     the suspend key, before anything else
+//   end of input inside a key    ends the entry
 //
 // A text entry (saisie_texte) reads the same keys, except that:
 //   a byte 0x20-0x7E             a character, as typed
@@ -64,16 +59,11 @@
 //   ESC O d, ESC O c             a word left, right (rxvt's Ctrl-Left, -Right)
 //   ESC b, ESC f                 a word left, right (Alt-b, Alt-f)
 //
-// A reader that follows the window's size reports a change of it between two
-// keys: a wait for a key that the change interrupted gives kResize at once,
-// and inside a key (after a lone Escape) the wait goes on and kResize comes
-// after the key. A stop and continue of the process is reported the same
-// way (kContinued), for every line entry.
+// A resize (kResize) or a stop and continue (kContinued) comes between two
+// keys, never inside one.
 //
-// After a change of size the editor asks the terminal where its cursor
-// stands, writing ESC [ 6 n; the answer ESC [ row ; column R (1 to 4
-// digits each) is taken out of the input, and every other byte read while
-// it is awaited (100 ms at most) is queued, in order, for the next keys.
+// Written: ESC [ 6 n, the cursor position query; its answer ESC [ row ; col R
+// is taken out of the input, other bytes read meanwhile queued in order.
 #include "toolkit/editor/key_reader.h"
 
 #include <errno.h>
