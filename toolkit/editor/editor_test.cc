@@ -390,25 +390,36 @@ TEST_P(EscapeSequences, ActAsOneKey) {
   EXPECT_EQ(EntryAtATerminal(false, c.history, c.keys), expected);
 }
 
+// A case with no history: the keys, what the editor writes, the line.
+TerminalKeyCase Typed(const char* name, const std::string& keys, const char* written,
+                      const char* line) {
+  TerminalKeyCase c;
+  c.name = name;
+  c.keys = keys;
+  c.written = written;
+  c.line = line;
+  return c;
+}
+
 // "12", then the key at the end of the line, then "3": the cursor keys.
 TerminalKeyCase Left(const char* name, const std::string& key) {
-  return {name, {}, "12" + key + "3\r", "12\b22\b\b3", "132"};
+  return Typed(name, "12" + key + "3\r", "12\b22\b\b3", "132");
 }
 TerminalKeyCase Right(const char* name, const std::string& key) {
-  return {name, {}, "12" + kHome + key + "3\r", "12\b\b122\b\b3", "132"};
+  return Typed(name, "12" + kHome + key + "3\r", "12\b\b122\b\b3", "132");
 }
 TerminalKeyCase Home(const char* name, const std::string& key) {
-  return {name, {}, "12" + key + "3\r", "12\b\b112\b\b\b3", "312"};
+  return Typed(name, "12" + key + "3\r", "12\b\b112\b\b\b3", "312");
 }
 TerminalKeyCase End(const char* name, const std::string& key) {
-  return {name, {}, "12" + kHome + key + "3\r", "12\b\b123", "123"};
+  return Typed(name, "12" + kHome + key + "3\r", "12\b\b123", "123");
 }
 TerminalKeyCase Del(const char* name, const std::string& key) {
-  return {name, {}, "12" + kHome + key + "\r", "12\b\b2 \b\b", "2"};
+  return Typed(name, "12" + kHome + key + "\r", "12\b\b2 \b\b", "2");
 }
 // A key of no effect between "12" and "3": the line is 123, nothing else.
 TerminalKeyCase Nothing(const char* name, const std::string& key) {
-  return {name, {}, "12" + key + "3\r", "123", "123"};
+  return Typed(name, "12" + key + "3\r", "123", "123");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -369,7 +369,9 @@ int byte_before(long long deadline) {
   while (!input_buffered()) {
     long long left = deadline - now_ms();
     if (left <= 0) return kNone;
-    struct pollfd input = {0, POLLIN, 0};
+    struct pollfd input = {};
+    input.fd = 0;
+    input.events = POLLIN;
     int ready = poll(&input, 1, static_cast<int>(left));
     if (ready > 0) break;
     if (ready == 0 || errno != EINTR) return kNone;

@@ -335,7 +335,9 @@ int wait_for_input() {
       result = -1;
       break;
     }
-    struct pollfd input = {0, POLLIN, 0};
+    struct pollfd input = {};
+    input.fd = 0;
+    input.events = POLLIN;
     int ready = ppoll(&input, 1, nullptr, &before);
     if (ready > 0 || (ready < 0 && errno != EINTR)) break;
     if (size_changed == 0 && continued == 0 && interrupted == 0 &&
