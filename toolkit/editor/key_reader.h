@@ -85,7 +85,7 @@ Key read_key(Keyboard& keyboard);
 bool ask_cursor_position(int* row, int* column);
 
 // Whether the last key read was a CR that ended a line read from a file or
-// a pipe; clears the note (the LF after it belongs to that line end).
+// a pipe; clears the flag (the LF after it belongs to that line end).
 bool take_line_end_after_cr();
 
 }  // namespace tavorin::editor

@@ -30,7 +30,7 @@ bool take_continue();
 // In a reading that follows the window's size, with nothing buffered in
 // stdin: waits until standard input can be read (1), or a change of size
 // or a stop and continue happened (0: take_size_change or take_continue
-// tells which; none is lost between the look and the wait), or a handler
+// tells which; none is lost between the check and the wait), or a handler
 // of the program that does not restart reads interrupted it (-1).
 int wait_for_input();
 
