@@ -41,13 +41,13 @@ endfunction()
 # The console shares two private headers with the other parts: the caret
 # notation that its messages and the listing show names in, and what every
 # part writes alike (the line buffer's size, the checked allocation, how a
-# fatal failure ends, ASCII lower case, UTF-8 lengths).
+# fatal failure ends, ASCII lower case).
 #            part     may use            public header    shared with the other parts
 tavorin_part(unicode                     PUBLIC unicode.h)
 tavorin_part(console USES unicode        PUBLIC console.h SHARED caret_internal.h
                                                                  toolkit_internal.h)
 tavorin_part(editor  USES console unicode PUBLIC editor.h)
-tavorin_part(calc    USES editor console PUBLIC calc.h)
+tavorin_part(calc    USES editor console unicode PUBLIC calc.h)
 tavorin_part(listing USES console        PUBLIC listing.h)
 tavorin_part(windows USES console        PUBLIC shell.h)
 

@@ -1,27 +1,11 @@
-// Feeds arbitrary byte streams to the line editor as standard input, one line
-// entry after the other with the profile changing at each entry, and checks
-// what every entry returns and writes.
-//
-// The first byte picks the first profile (its low three bits, 0 to 7: 0 and
-// 7 act as 1) and a key of no effect (the bits above); the rest is the
-// keyboard. Standard input and output are memory files. The keyboard is run
-// twice, the second time with that key in front: an escape sequence or a
-// character the editor reads whole must leave every entry exactly as it was,
-// so a sequence that swallows the key after it, or leaves a byte of its own
-// behind, shows. Built twice: editor_fuzz in the C locale, where bytes from
-// 0x80 up are taken one by one, and editor_utf8_fuzz in a UTF-8 locale,
-// where characters are read whole.
-//
-// Every other entry is nomajloc_invite's, with a prompt of its own and the
-// screen model at a small width (4 to 16 columns, from the input's size):
-// what it wrote is replayed on a model terminal of that width, which must
-// show the prompt and the line returned, wrapped at the width, nothing else,
-// and the cursor at the start of the row below the line.
-//
-// The same keyboard is then read by saisie_texte, line after line as from a
-// file, against a model of the lines it must keep written apart from it: the
-// characters that are not controls (in UTF-8 the well-formed ones, decoded
-// here by hand), up to the first that does not fit in 254 bytes.
+// Feeds arbitrary bytes to the line editor as standard input, one entry after
+// another with the profile changing, and checks what each returns and writes.
+// The first byte picks the first profile (low three bits) and a key of no
+// effect (the rest), put in front of a second run: every entry must come out
+// the same. Every other entry is nomajloc_invite's at 4 to 16 columns, replayed
+// on a model terminal; then saisie_texte reads the same bytes as a file,
+// against a model of the lines it keeps (with its own UTF-8 decoder).
+// editor_fuzz runs in the C locale, editor_utf8_fuzz in a UTF-8 one.
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -37,6 +21,7 @@
 #include "toolkit/console/console.h"
 #include "toolkit/editor/editor.h"
 #include "toolkit/editor/screen.h"
+#include "toolkit/editor/test_seams.h"
 
 namespace {
 

@@ -1,9 +1,11 @@
 // Values as a failing test shows them: numbers as decimal text and their
-// exact bits (0 and -0, or two NaNs, tell apart), errno values by name.
+// exact bits (0 and -0, or two NaNs, tell apart), errno values and exit
+// statuses by name.
 #ifndef TAVORIN_TESTING_VALUE_TEXT_H_
 #define TAVORIN_TESTING_VALUE_TEXT_H_
 
 #include <inttypes.h>
+#include <signal.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
@@ -54,6 +56,17 @@ inline std::string ValueText(double value) {
 inline std::string ErrnoName(int error) {
   const char* name = error != 0 ? strerrorname_np(error) : nullptr;
   return name != nullptr ? name : "errno " + std::to_string(error);
+}
+
+// A child's status as the tests' Wait gives it: "exit 0", "SIGALRM" for
+// 128 + a signal number, "no end (-1)" for -1.
+inline std::string ExitText(int status) {
+  if (status == -1) return "no end (-1)";
+  if (status > 128 && status < 128 + NSIG) {
+    const char* name = sigabbrev_np(status - 128);
+    if (name != nullptr) return std::string("SIG") + name;
+  }
+  return "exit " + std::to_string(status);
 }
 
 }  // namespace tavorin::testing

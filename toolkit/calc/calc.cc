@@ -9,6 +9,7 @@
 #include "toolkit/console/console.h"
 #include "toolkit/console/toolkit_internal.h"
 #include "toolkit/editor/editor.h"
+#include "toolkit/unicode/unicode.h"
 
 namespace {
 
@@ -28,15 +29,12 @@ void write_message(const char* format, ...) {
 }
 
 // The unrecognised symbol as shown: the byte itself, except on a UTF-8
-// terminal when the byte begins a whole UTF-8 character of the text (an "é"
-// typed there is two bytes): then the whole character, which the hook lets
-// through when it is well formed. `at` is the symbol's place in the text.
+// terminal when the byte begins a well-formed UTF-8 character of the text
+// (an "é" typed there is two bytes): then the whole character. `at` is the
+// symbol's place in the text.
 void symbol_text(const char* at, char* shown) {
-  size_t length =
-      terminal_utf8() ? tavorin::utf8_announced_length(static_cast<unsigned char>(at[0])) : 1;
-  size_t i = 1;
-  while (i < length && tavorin::utf8_continuation(at[i])) ++i;
-  if (i < length) length = 1;
+  size_t length = terminal_utf8() ? utf8_car(at, strnlen(at, 4), nullptr) : 1;
+  if (length == 0) length = 1;
   memcpy(shown, at, length);
   shown[length] = '\0';
 }

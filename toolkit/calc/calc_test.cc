@@ -179,6 +179,8 @@ TEST(InterpretCalc, MessagesOnAUtf8Terminal) {
       {"1+\xe9", "Erreur: le symbole \xc3\xa9 n'est pas reconnu..."},
       {"1+\xc3", "Erreur: le symbole \xc3\x83 n'est pas reconnu..."},
       {"1+\xc3z", "Erreur: le symbole \xc3\x83 n'est pas reconnu..."},
+      // An ill-formed sequence (a surrogate) is shown by its lead byte alone.
+      {"1+\xed\xa0\x80", "Erreur: le symbole \xc3\xad n'est pas reconnu..."},
   };
   for (const Row& row : rows) {
     Evaluation e = Evaluate(row.expression, true);

@@ -88,7 +88,7 @@ size_t hook_copy(const char* source, size_t source_limit, char* destination, siz
   if (!utf8 || utf8_valide(source, whole)) {
     size_t out = taken < room ? taken : room;
     if (utf8) {
-      while (out > 0 && out < whole && utf8_continuation(source[out])) --out;
+      while (out > 0 && out < whole && utf8_debut(source + out, 1) == 0) --out;
     }
     memmove(destination, source, out);
     destination[out] = '\0';

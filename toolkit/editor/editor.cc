@@ -21,24 +21,12 @@
 //   Enter or end of input:           line feed (10), written once the
 //                                    terminal has its usual settings again
 //
-// A refused key, a key of no effect (an unknown escape sequence, a character
-// the table does not list) and an editing key with nothing to do write
-// nothing. Which bytes make which key is the key reader's (key_reader.cc).
+// Any other key writes nothing. The entries with a prompt write these bytes
+// while prompt and line fit on one row, else screen.cc redraws them.
 //
-// nomajloc_invite writes its prompt and runs the same entry; what each key
-// writes is gathered first, and written as it is while the prompt and the
-// line fit on one row before and after the key. Otherwise the screen model
-// (screen.cc) draws them again over as many rows as they need.
-//
-// saisie_texte runs the same entry on whole characters (a grapheme cluster
-// on a UTF-8 terminal), with the screen model drawing the prompt and the
-// line after every key that changed them; with standard output not a
-// terminal it writes nothing until Enter, then the line. Off a terminal
-// (standard input a file or a pipe) it reads one line without the editor.
-//
-// The suspend key writes CR LF below the line (nomajloc: the rest of the
-// line first) before the process stops; on continuing, the entry is drawn
-// again (nomajloc: the line from the cursor, then BS back to it).
+// Suspend: CR LF below the line before the stop (nomajloc: the rest of the
+// line first); on continuing, the entry drawn again (nomajloc: the line
+// from the cursor, then BS back to it).
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
@@ -50,7 +38,9 @@
 #include "toolkit/editor/key_table.h"
 #include "toolkit/editor/raw_session.h"
 #include "toolkit/editor/screen.h"
+#include "toolkit/editor/test_seams.h"
 #include "toolkit/editor/text_width.h"
+#include "toolkit/unicode/unicode.h"
 
 namespace {
 
@@ -434,21 +424,10 @@ void suspend_entry(Entry& s, tavorin::editor::Screen* screen) {
   draw_after_stop(s, screen);
 }
 
-/* One line entry, with the one-row model (`screen` null) or the screen model
-   of an entry that wrote its own prompt; a profile entry, or a text entry
-   (`profile` 0). Whole keys are read (key_reader.cc) until Enter, end of
-   input or a wait that a signal handler without SA_RESTART interrupted,
-   with the terminal raw from the first key to the last, so that keys typed
-   while one is being handled reach the editor untouched. Backspace and the
-   editing keys edit, a key of no effect does nothing, a key for the table
-   gives the profile's character or is refused, a text entry's character is
-   inserted whole, a change of the window's size has the screen drawn again
-   at the new width, and the suspend key stops the process. At the end the
-   cursor goes after the line's last row, the terminal gets its usual
-   settings back before a line feed is written and flushed, so that the
-   entry is complete on the screen whatever the caller writes next, a
-   non-empty line is recorded in the history, and the line is copied to the
-   target. */
+/* One line entry (a text entry when `profile` is 0; `screen` null for the
+   one-row drawing), raw from the first key to the last so that keys typed
+   meanwhile reach it untouched. The line feed at the end is written with
+   the usual settings back, so the entry is whole on screen. */
 char* run_entry(char* target, int profile, tavorin::editor::Screen* screen) {
   using tavorin::editor::KeyKind;
   Entry s;
@@ -483,9 +462,9 @@ char* run_entry(char* target, int profile, tavorin::editor::Screen* screen) {
       }
     } else if (key.kind == KeyKind::kCommand) {
       if (s.text) {
-        text_command(s, key.command);
+        text_command(s, *key.command);
       } else {
-        command(s, key.command);
+        command(s, *key.command);
       }
     } else if (key.kind == KeyKind::kControl) {
       text_control(s, key.byte);
@@ -549,7 +528,7 @@ char* read_text_line(char* target) {
         pending[held++] = c;
       } else {
         held = 0;
-        expected = static_cast<int>(tavorin::utf8_lead(static_cast<unsigned char>(b)).length);
+        expected = static_cast<int>(utf8_debut(&c, 1));
         if (expected == 0) continue;
         pending[held++] = c;
       }

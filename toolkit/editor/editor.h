@@ -68,7 +68,9 @@
 // elsewhere), nomajloc_invite and saisie_texte draw the prompt and the line
 // again from the start of the row where the cursor stands, nomajloc writes
 // the line again from the cursor (then BS back to the cursor position), and
-// the entry goes on. Every other control key stays refused.
+// the entry goes on. Every other control key is a plain key (in raw mode
+// Ctrl-C, Ctrl-\ and Ctrl-D are neither signals nor end of input), which the
+// profile entries refuse: q or Q and Enter leave a ready-made entry.
 #ifndef TAVORIN_TOOLKIT_EDITOR_EDITOR_H_
 #define TAVORIN_TOOLKIT_EDITOR_EDITOR_H_
 

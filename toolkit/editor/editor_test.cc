@@ -21,9 +21,12 @@
 #include "testing/locale.h"
 #include "testing/pty_session.h"
 #include "testing/terminal_session.h"
+#include "testing/value_text.h"
 #include "toolkit/editor/editor.h"
 
 namespace {
+
+using tavorin::testing::ExitText;
 
 using tavorin::testing::KeyboardTest;
 using tavorin::testing::TerminalSession;
@@ -253,7 +256,7 @@ TEST(EndOfInputInUtf8, InsideACharacterEndsTheEntry) {
           return 0;
         },
         keys);
-    EXPECT_EQ(result.status, 0) << keys;
+    EXPECT_EQ(ExitText(result.status), ExitText(0)) << keys;
     EXPECT_EQ(result.out, "12\n[12,1]") << keys;
   }
 }
@@ -331,7 +334,7 @@ TEST(EditorOnATerminal, EditsRecallsAndHandsTheTerminalBack) {
   type(kUp, "\b \b99");
   ASSERT_TRUE(session->WaitForRawMode());
   session->Send(kEnter);
-  EXPECT_EQ(session->Wait(), 0);
+  EXPECT_EQ(ExitText(session->Wait()), ExitText(0));
   EXPECT_EQ(session->output(), expected + "\n[99]");
   EXPECT_TRUE(session->SettingsAsFound());
 }
@@ -350,8 +353,8 @@ void PrintTo(const TerminalKeyCase& c, std::ostream* os) { *os << c.name; }
 
 // One entry in profile 4 on a real terminal, in the C or a UTF-8 locale: the
 // keys are typed at once when it waits in raw mode; returns what the child
-// wrote (the echo, the line feed, then the line in brackets), or "<status N>"
-// when it did not end well.
+// wrote (the echo, the line feed, then the line in brackets), or how it
+// ended ("<exit 1>", "<SIGSEGV>") when it did not end well.
 std::string EntryAtATerminal(bool utf8, const std::vector<const char*>& history,
                              const std::string& keys) {
   auto session = TerminalSession::Run([utf8, &history] {
@@ -369,7 +372,7 @@ std::string EntryAtATerminal(bool utf8, const std::vector<const char*>& history,
   });
   if (session == nullptr || !session->WaitForRawMode() || !session->Send(keys)) return "<setup>";
   int status = session->Wait();
-  if (status != 0) return "<status " + std::to_string(status) + ">";
+  if (status != 0) return "<" + ExitText(status) + ">";
   if (!session->SettingsAsFound()) return "<settings>";
   return session->output();
 }
@@ -387,25 +390,36 @@ TEST_P(EscapeSequences, ActAsOneKey) {
   EXPECT_EQ(EntryAtATerminal(false, c.history, c.keys), expected);
 }
 
+// A case with no history: the keys, what the editor writes, the line.
+TerminalKeyCase Typed(const char* name, const std::string& keys, const char* written,
+                      const char* line) {
+  TerminalKeyCase c;
+  c.name = name;
+  c.keys = keys;
+  c.written = written;
+  c.line = line;
+  return c;
+}
+
 // "12", then the key at the end of the line, then "3": the cursor keys.
 TerminalKeyCase Left(const char* name, const std::string& key) {
-  return {name, {}, "12" + key + "3\r", "12\b22\b\b3", "132"};
+  return Typed(name, "12" + key + "3\r", "12\b22\b\b3", "132");
 }
 TerminalKeyCase Right(const char* name, const std::string& key) {
-  return {name, {}, "12" + kHome + key + "3\r", "12\b\b122\b\b3", "132"};
+  return Typed(name, "12" + kHome + key + "3\r", "12\b\b122\b\b3", "132");
 }
 TerminalKeyCase Home(const char* name, const std::string& key) {
-  return {name, {}, "12" + key + "3\r", "12\b\b112\b\b\b3", "312"};
+  return Typed(name, "12" + key + "3\r", "12\b\b112\b\b\b3", "312");
 }
 TerminalKeyCase End(const char* name, const std::string& key) {
-  return {name, {}, "12" + kHome + key + "3\r", "12\b\b123", "123"};
+  return Typed(name, "12" + kHome + key + "3\r", "12\b\b123", "123");
 }
 TerminalKeyCase Del(const char* name, const std::string& key) {
-  return {name, {}, "12" + kHome + key + "\r", "12\b\b2 \b\b", "2"};
+  return Typed(name, "12" + kHome + key + "\r", "12\b\b2 \b\b", "2");
 }
 // A key of no effect between "12" and "3": the line is 123, nothing else.
 TerminalKeyCase Nothing(const char* name, const std::string& key) {
-  return {name, {}, "12" + key + "3\r", "123", "123"};
+  return Typed(name, "12" + key + "3\r", "123", "123");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -569,7 +583,7 @@ TEST(EditorOnATerminal, KeysInQuickSuccessionAreNeitherLostNorEchoedTwice) {
     expected += entry.written;
     ASSERT_TRUE(session->WaitFor(expected, 5000)) << session->output();
   }
-  EXPECT_EQ(session->Wait(), 0);
+  EXPECT_EQ(ExitText(session->Wait()), ExitText(0));
   EXPECT_EQ(session->output(), expected);
   EXPECT_TRUE(session->SettingsAsFound());
 }
@@ -600,7 +614,7 @@ TEST(EditorOnATerminal, StaysRawBetweenTwoKeysOfAnEntry) {
   ASSERT_TRUE(session->Settings(&held));
   EXPECT_EQ(held.c_lflag & ICANON, 0u) << "the terminal left raw mode inside the entry";
   ASSERT_TRUE(session->Send("\r"));
-  EXPECT_EQ(session->Wait(), 0);
+  EXPECT_EQ(ExitText(session->Wait()), ExitText(0));
   EXPECT_NE(session->output().find("12\n[12]"), std::string::npos);
 }
 
@@ -666,7 +680,7 @@ TEST_P(EditorStopped, PutsTheTerminalBackAndGoesOnWithTheLine) {
   kill(reader, SIGCONT);
   ASSERT_TRUE(session->WaitForRawMode());
   ASSERT_TRUE(session->Send("3\r"));
-  EXPECT_EQ(session->Wait(), 0);
+  EXPECT_EQ(ExitText(session->Wait()), ExitText(0));
   EXPECT_EQ(session->output().substr(from), "12<stopped>123\n[123]<end 0>");
   EXPECT_TRUE(session->SettingsAsFound());
 }
@@ -737,7 +751,7 @@ TEST_P(SignalWhileAnEntryWaits, EndsTheProcessWithTheTerminalAsFound) {
   ASSERT_TRUE(TypedAndWaiting(*session, "12"));
   ASSERT_EQ(kill(session->pid(), c.sig), 0);
   if (c.disposition == Disposition::kDefault) {
-    EXPECT_EQ(session->Wait(), 128 + c.sig);
+    EXPECT_EQ(ExitText(session->Wait()), ExitText(128 + c.sig));
     EXPECT_EQ(session->output(), "12");
   } else {
     if (c.disposition == Disposition::kHandler) {
@@ -746,7 +760,7 @@ TEST_P(SignalWhileAnEntryWaits, EndsTheProcessWithTheTerminalAsFound) {
     ASSERT_TRUE(session->WaitUntilReadingInput());
     ASSERT_TRUE(session->WaitForRawMode());
     ASSERT_TRUE(session->Send("3\r"));
-    EXPECT_EQ(session->Wait(), 0);
+    EXPECT_EQ(ExitText(session->Wait()), ExitText(0));
     bool handler = c.disposition == Disposition::kHandler;
     EXPECT_EQ(session->output(), std::string(handler ? "12!" : "12") + "3\n[123," +
                                      std::to_string(handler ? c.sig : 0) + "]");
@@ -800,7 +814,7 @@ TEST(SignalWhileAnEntryWaits, AlarmOfTheProgramItself) {
     return 0;
   });
   ASSERT_NE(session, nullptr);
-  EXPECT_EQ(session->Wait(), 128 + SIGALRM);
+  EXPECT_EQ(ExitText(session->Wait()), ExitText(128 + SIGALRM));
   EXPECT_TRUE(session->SettingsAsFound());
 }
 
@@ -831,7 +845,7 @@ TEST(EditorOnATerminal, HandlerWithoutRestartEndsTheEntryAndKeepsTheLine) {
   ASSERT_TRUE(session->WaitFor("12\n[12,1,0,0,12]")) << session->output();
   ASSERT_TRUE(session->WaitForRawMode());
   ASSERT_TRUE(session->Send("3\r"));
-  EXPECT_EQ(session->Wait(), 0);
+  EXPECT_EQ(ExitText(session->Wait()), ExitText(0));
   EXPECT_EQ(session->output(), "12\n[12,1,0,0,12]3\n[3]");
   EXPECT_TRUE(session->SettingsAsFound());
 }

@@ -11,10 +11,13 @@
 #include "gtest/gtest.h"
 #include "testing/keyboard.h"
 #include "testing/terminal_session.h"
+#include "testing/value_text.h"
 #include "toolkit/console/console.h"
 #include "toolkit/editor/editor.h"
 
 namespace {
+
+using tavorin::testing::ExitText;
 
 using tavorin::testing::KeyboardTest;
 using tavorin::testing::TerminalSession;
@@ -182,7 +185,7 @@ TEST(LineEntryOnATerminal, QuitHandsTheTerminalBack) {
   ASSERT_TRUE(session->WaitFor("1"));
   ASSERT_TRUE(session->WaitForRawMode());
   session->Send("q\r");
-  EXPECT_EQ(session->Wait(), 0);
+  EXPECT_EQ(ExitText(session->Wait()), ExitText(0));
   EXPECT_EQ(session->output(), "1q\nnewest=[1q]\n");
   EXPECT_TRUE(session->SettingsAsFound());
 }

@@ -36,19 +36,14 @@
 //                                any other x nothing (a lone Escape takes
 //                                the next key typed as its command byte)
 //
-// A byte from 0x80 up, on a UTF-8 terminal: a lead byte and its continuation
-// bytes are one key. é è ç à (C3 A9, C3 A8, C3 A7, C3 A0), § (C2 A7), °
-// (C2 B0) and µ (C2 B5) are keys of the table, by their second byte (§ as
-// 0xA6, apart from ç); every other character, a stray continuation byte and
-// an invalid or unfinished character have no effect. On any other terminal
-// the program cannot know what the bytes mean: 0xC2 and 0xC3 are prefixes,
-// dropped, and the byte after one goes to the table as it is (0xA7 after
-// 0xC2 as 0xA6), even 13; every other byte goes to the table.
-//
-// End of input inside a key ends the entry.
-//
-// At a terminal, the terminal's suspend character (VSUSP, Ctrl-Z) is the
-// suspend key, before anything else.
+//   UTF-8 (a UTF-8 terminal)     one key; the table's are given by their
+//                                second byte (é C3 A9 as 0xA9, § C2 A7 as
+//                                0xA6), the others, stray and ill-formed
+//                                bytes have no effect
+//   C2, C3 (other terminals)     a prefix, dropped: the next byte goes to
+//                                the table (0xA7 after C2 as 0xA6)
+//   VSUSP (Ctrl-Z, at a tty)     the suspend key, before anything else
+//   end of input inside a key    ends the entry
 //
 // A text entry (saisie_texte) reads the same keys, except that:
 //   a byte 0x20-0x7E             a character, as typed
@@ -64,16 +59,11 @@
 //   ESC O d, ESC O c             a word left, right (rxvt's Ctrl-Left, -Right)
 //   ESC b, ESC f                 a word left, right (Alt-b, Alt-f)
 //
-// A reader that follows the window's size reports a change of it between two
-// keys: a wait for a key that the change interrupted gives kResize at once,
-// and inside a key (after a lone Escape) the wait goes on and kResize comes
-// after the key. A stop and continue of the process is reported the same
-// way (kContinued), for every line entry.
+// A resize (kResize) or a stop and continue (kContinued) comes between two
+// keys, never inside one.
 //
-// After a change of size the editor asks the terminal where its cursor
-// stands, writing ESC [ 6 n; the answer ESC [ row ; column R (1 to 4
-// digits each) is taken out of the input, and every other byte read while
-// it is awaited (100 ms at most) is queued, in order, for the next keys.
+// Written: ESC [ 6 n, the cursor position query; its answer ESC [ row ; col R
+// is taken out of the input, other bytes read meanwhile queued in order.
 #include "toolkit/editor/key_reader.h"
 
 #include <errno.h>
@@ -83,10 +73,10 @@
 #include <unistd.h>
 
 #include "toolkit/console/console.h"
-#include "toolkit/console/toolkit_internal.h"
 #include "toolkit/editor/editor.h"
 #include "toolkit/editor/raw_session.h"
 #include "toolkit/editor/text_width.h"
+#include "toolkit/unicode/unicode.h"
 
 namespace tavorin::editor {
 namespace {
@@ -139,16 +129,6 @@ int next_byte(Keyboard& keyboard) {
   }
 }
 
-Key plain_key(KeyKind kind) { return Key{kind, 0, Command::kUp, {}, 0}; }
-Key command_key(Command c) { return Key{KeyKind::kCommand, 0, c, {}, 0}; }
-Key character_key(int b) { return Key{KeyKind::kCharacter, b, Command::kUp, {}, 0}; }
-Key control_key(int b) { return Key{KeyKind::kControl, b, Command::kUp, {}, 0}; }
-Key text_key(const int* bytes, int n) {
-  Key key{KeyKind::kText, 0, Command::kUp, {}, n};
-  for (int i = 0; i < n; ++i) key.text[i] = static_cast<char>(bytes[i]);
-  return key;
-}
-
 /* In a text entry, the modifiers of a cursor key (the second parameter,
    1 + a sum of Shift 1, Alt 2, Ctrl 4) make Alt or Ctrl with left and right
    a word left and right. */
@@ -175,12 +155,12 @@ bool letter(int b, Command* c) {
 /* The keys of ESC [ n ~, by their first parameter. */
 Key tilde(int parameter) {
   switch (parameter) {
-    case 1: case 7: return command_key(Command::kHome);
-    case 4: case 8: return command_key(Command::kEnd);
-    case 3: return command_key(Command::kDelete);
-    case 5: return command_key(Command::kPageUp);
-    case 6: return command_key(Command::kPageDown);
-    default: return plain_key(KeyKind::kNoEffect);
+    case 1: case 7: return Key::of_command(Command::kHome);
+    case 4: case 8: return Key::of_command(Command::kEnd);
+    case 3: return Key::of_command(Command::kDelete);
+    case 5: return Key::of_command(Command::kPageUp);
+    case 6: return Key::of_command(Command::kPageDown);
+    default: return Key::of_kind(KeyKind::kNoEffect);
   }
 }
 
@@ -193,8 +173,8 @@ Key tilde(int parameter) {
 Key csi_sequence(Keyboard& keyboard) {
   int b = next_byte(keyboard);
   if (b == '[') {  // ESC [ [ A to ESC [ [ E, the Linux console's F1 to F5
-    return next_byte(keyboard) == kEof ? plain_key(KeyKind::kEndOfInput)
-                                       : plain_key(KeyKind::kNoEffect);
+    return next_byte(keyboard) == kEof ? Key::of_kind(KeyKind::kEndOfInput)
+                                       : Key::of_kind(KeyKind::kNoEffect);
   }
   int parameter = 0;
   int modifiers = 0;
@@ -202,15 +182,15 @@ Key csi_sequence(Keyboard& keyboard) {
   bool in_first_parameter = true;  // still in the digits of the first parameter
   bool intermediates = false;
   for (;; b = next_byte(keyboard)) {
-    if (b == kEof) return plain_key(KeyKind::kEndOfInput);
+    if (b == kEof) return Key::of_kind(KeyKind::kEndOfInput);
     if (b < 0x20 || b > 0x7E) {
       keyboard.pushed_back = b;
-      return plain_key(KeyKind::kNoEffect);
+      return Key::of_kind(KeyKind::kNoEffect);
     }
     if (b >= 0x40) break;
     if (b >= 0x30 && intermediates) {  // out of order: not a sequence's byte
       keyboard.pushed_back = b;
-      return plain_key(KeyKind::kNoEffect);
+      return Key::of_kind(KeyKind::kNoEffect);
     }
     if (b < 0x30) intermediates = true;
     if (in_first_parameter && b >= '0' && b <= '9') {
@@ -224,11 +204,11 @@ Key csi_sequence(Keyboard& keyboard) {
       }
     }
   }
-  if (intermediates) return plain_key(KeyKind::kNoEffect);
+  if (intermediates) return Key::of_kind(KeyKind::kNoEffect);
   Command c;
-  if (letter(b, &c)) return command_key(with_modifiers(keyboard, c, modifiers));
+  if (letter(b, &c)) return Key::of_command(with_modifiers(keyboard, c, modifiers));
   if (b == '~') return tilde(parameter);
-  return plain_key(KeyKind::kNoEffect);
+  return Key::of_kind(KeyKind::kNoEffect);
 }
 
 /* After Escape: a control sequence, a two-byte ESC O sequence, or a command
@@ -237,42 +217,42 @@ Key csi_sequence(Keyboard& keyboard) {
    control sequence, it is the next key. */
 Key escape_key(Keyboard& keyboard) {
   int b = next_byte(keyboard);
-  if (b == kEof) return plain_key(KeyKind::kEndOfInput);
+  if (b == kEof) return Key::of_kind(KeyKind::kEndOfInput);
   if (b == '[') return csi_sequence(keyboard);
   Command c;
   if (b == 'O') {
     b = next_byte(keyboard);
-    if (b == kEof) return plain_key(KeyKind::kEndOfInput);
+    if (b == kEof) return Key::of_kind(KeyKind::kEndOfInput);
     if (b < 0x20 || b > 0x7E) keyboard.pushed_back = b;
     if (keyboard.text && (b == 'd' || b == 'c')) {  // rxvt's Ctrl-Left, Ctrl-Right
-      return command_key(b == 'd' ? Command::kWordLeft : Command::kWordRight);
+      return Key::of_command(b == 'd' ? Command::kWordLeft : Command::kWordRight);
     }
-    return letter(b, &c) ? command_key(c) : plain_key(KeyKind::kNoEffect);
+    return letter(b, &c) ? Key::of_command(c) : Key::of_kind(KeyKind::kNoEffect);
   }
   if (keyboard.text && (b == 'b' || b == 'f')) {  // Alt-b, Alt-f
-    return command_key(b == 'b' ? Command::kWordLeft : Command::kWordRight);
+    return Key::of_command(b == 'b' ? Command::kWordLeft : Command::kWordRight);
   }
-  if (letter(b, &c)) return command_key(c);
+  if (letter(b, &c)) return Key::of_command(c);
   switch (b) {
-    case '5': return command_key(Command::kPageUp);
-    case '6': return command_key(Command::kPageDown);
-    case '3': return command_key(Command::kDelete);
-    default: return plain_key(KeyKind::kNoEffect);
+    case '5': return Key::of_command(Command::kPageUp);
+    case '6': return Key::of_command(Command::kPageDown);
+    case '3': return Key::of_command(Command::kDelete);
+    default: return Key::of_kind(KeyKind::kNoEffect);
   }
 }
 
 /* A byte that is a key alone. `enter` is false for the byte after a prefix,
    which is never Enter. */
 Key single_byte(Keyboard& keyboard, int b, bool enter) {
-  if (enter && b == kCarriageReturn) return plain_key(KeyKind::kEnter);
-  if (enter && b == kLineFeed && !keyboard.terminal) return plain_key(KeyKind::kEnter);
+  if (enter && b == kCarriageReturn) return Key::of_kind(KeyKind::kEnter);
+  if (enter && b == kLineFeed && !keyboard.terminal) return Key::of_kind(KeyKind::kEnter);
   if (b == kEscape) return escape_key(keyboard);
-  if (b == kDel) return plain_key(KeyKind::kBackspace);
-  if (keyboard.text) return b < 0x20 ? control_key(b) : text_key(&b, 1);
-  return character_key(b);
+  if (b == kDel) return Key::of_kind(KeyKind::kBackspace);
+  if (keyboard.text) return b < 0x20 ? Key::control(b) : Key::text_of(&b, 1);
+  return Key::character(b);
 }
 
-/* The row byte of a two-byte character the table lists, or 0. */
+/* The key table's byte for a two-byte character it lists, or 0. */
 int table_row(int lead, int second) {
   if (lead == 0xC3 && (second == 0xA9 || second == 0xA8 || second == 0xA7 || second == 0xA0)) {
     return second;
@@ -287,41 +267,68 @@ int table_row(int lead, int second) {
    text entry keeps the character as typed, but for the C1 controls
    (U+0080 to U+009F); the other entries look up the table's few. */
 Key utf8_character(Keyboard& keyboard, int lead) {
-  // Only bytes from 0x80 up come here: a length of 1 (ASCII) never does.
-  Utf8Lead form = utf8_lead(static_cast<unsigned char>(lead));
-  int length = static_cast<int>(form.length);
-  if (length == 0) return plain_key(KeyKind::kNoEffect);
-  int low = form.low;
-  int high = form.high;
+  char read[4] = {static_cast<char>(lead)};
+  int length = static_cast<int>(utf8_debut(read, 1));
+  if (length == 0) return Key::of_kind(KeyKind::kNoEffect);
   int bytes[4] = {lead, 0, 0, 0};
   for (int i = 1; i < length; ++i) {
     int b = next_byte(keyboard);
-    if (b == kEof) return plain_key(KeyKind::kEndOfInput);
-    if (b < low || b > high) {
+    if (b == kEof) return Key::of_kind(KeyKind::kEndOfInput);
+    read[i] = static_cast<char>(b);
+    if (utf8_debut(read, static_cast<size_t>(i + 1)) == 0) {
       keyboard.pushed_back = b;
-      return plain_key(KeyKind::kNoEffect);
+      return Key::of_kind(KeyKind::kNoEffect);
     }
     bytes[i] = b;
-    low = 0x80;
-    high = 0xBF;
   }
   if (keyboard.text) {
     bool c1_control = lead == 0xC2 && bytes[1] < 0xA0;
-    return c1_control ? plain_key(KeyKind::kNoEffect) : text_key(bytes, length);
+    return c1_control ? Key::of_kind(KeyKind::kNoEffect) : Key::text_of(bytes, length);
   }
   int r = length == 2 ? table_row(lead, bytes[1]) : 0;
-  return r != 0 ? character_key(r) : plain_key(KeyKind::kNoEffect);
+  return r != 0 ? Key::character(r) : Key::of_kind(KeyKind::kNoEffect);
 }
 
 /* The prefix step of a terminal that is not known to speak UTF-8. */
 Key prefixed(Keyboard& keyboard, int lead) {
   int b = next_byte(keyboard);
-  if (b == kEof) return plain_key(KeyKind::kEndOfInput);
+  if (b == kEof) return Key::of_kind(KeyKind::kEndOfInput);
   if (lead == 0xC2 && b == 0xA7) b = 0xA6;
   return single_byte(keyboard, b, false);
 }
 
 }  // namespace
+
+Key Key::of_kind(KeyKind kind) {
+  Key key;
+  key.kind = kind;
+  return key;
+}
+
+Key Key::of_command(Command command) {
+  Key key = of_kind(KeyKind::kCommand);
+  key.command = command;
+  return key;
+}
+
+Key Key::character(int table_byte) {
+  Key key = of_kind(KeyKind::kCharacter);
+  key.byte = table_byte;
+  return key;
+}
+
+Key Key::control(int byte) {
+  Key key = of_kind(KeyKind::kControl);
+  key.byte = byte;
+  return key;
+}
+
+Key Key::text_of(const int* bytes, int length) {
+  Key key = of_kind(KeyKind::kText);
+  for (int i = 0; i < length; ++i) key.text[i] = static_cast<char>(bytes[i]);
+  key.text_length = length;
+  return key;
+}
 
 Keyboard keyboard_for_entry(bool follows_size) {
   Keyboard keyboard;
@@ -362,7 +369,9 @@ int byte_before(long long deadline) {
   while (!input_buffered()) {
     long long left = deadline - now_ms();
     if (left <= 0) return kNone;
-    struct pollfd input = {0, POLLIN, 0};
+    struct pollfd input = {};
+    input.fd = 0;
+    input.events = POLLIN;
     int ready = poll(&input, 1, static_cast<int>(left));
     if (ready > 0) break;
     if (ready == 0 || errno != EINTR) return kNone;
@@ -475,17 +484,17 @@ KeyKind event_before_key(Keyboard& keyboard) {
    line end of the line before is skipped first. */
 Key read_key(Keyboard& keyboard) {
   KeyKind event = event_before_key(keyboard);
-  if (event != KeyKind::kNoEffect) return plain_key(event);
+  if (event != KeyKind::kNoEffect) return Key::of_kind(event);
   int b = next_byte(keyboard);
   if (lf_after_cr && b == kLineFeed && !keyboard.terminal) b = next_byte(keyboard);
   lf_after_cr = b == kCarriageReturn && !keyboard.terminal;
-  if (b == kEof) return plain_key(KeyKind::kEndOfInput);
-  if (keyboard.terminal && b == suspend_character()) return plain_key(KeyKind::kSuspend);
+  if (b == kEof) return Key::of_kind(KeyKind::kEndOfInput);
+  if (keyboard.terminal && b == suspend_character()) return Key::of_kind(KeyKind::kSuspend);
   if (b < 0x80) return single_byte(keyboard, b, true);
   if (keyboard.utf8) return utf8_character(keyboard, b);
-  if (keyboard.text) return b >= 0xA0 ? text_key(&b, 1) : plain_key(KeyKind::kNoEffect);
+  if (keyboard.text) return b >= 0xA0 ? Key::text_of(&b, 1) : Key::of_kind(KeyKind::kNoEffect);
   if (b == 0xC2 || b == 0xC3) return prefixed(keyboard, b);
-  return character_key(b);
+  return Key::character(b);
 }
 
 }  // namespace tavorin::editor

@@ -4,6 +4,8 @@
 #ifndef TAVORIN_TOOLKIT_EDITOR_KEY_READER_H_
 #define TAVORIN_TOOLKIT_EDITOR_KEY_READER_H_
 
+#include <optional>
+
 namespace tavorin::editor {
 
 // What a key is.
@@ -27,14 +29,22 @@ enum class Command {
   kUp, kDown, kPageUp, kPageDown, kHome, kEnd, kLeft, kRight, kDelete, kWordLeft, kWordRight
 };
 
+// One key read: its kind and what that kind carries, built by the named
+// constructors below so that no key carries what it is not.
 struct Key {
-  KeyKind kind;
-  // kCharacter: the row byte of the key table (a table character of two
-  // UTF-8 bytes is given by its second byte, § by 0xA6).
-  int byte;
-  Command command;  // kCommand only.
-  char text[4];     // kText only: the character's bytes, as typed.
-  int text_length;
+  KeyKind kind = KeyKind::kNoEffect;
+  // kCharacter: the byte the key table looks up (a table character of two
+  // UTF-8 bytes is given by its second byte, § by 0xA6). kControl: the byte.
+  int byte = 0;
+  std::optional<Command> command;  // kCommand only.
+  char text[4] = {};               // kText only: the character's bytes, as typed.
+  int text_length = 0;
+
+  static Key of_kind(KeyKind kind);  // a kind that carries nothing
+  static Key of_command(Command command);
+  static Key character(int table_byte);
+  static Key control(int byte);
+  static Key text_of(const int* bytes, int length);
 };
 
 // How the keys of one entry are read: whether the terminal speaks UTF-8,
@@ -75,7 +85,7 @@ Key read_key(Keyboard& keyboard);
 bool ask_cursor_position(int* row, int* column);
 
 // Whether the last key read was a CR that ended a line read from a file or
-// a pipe; clears the note (the LF after it belongs to that line end).
+// a pipe; clears the flag (the LF after it belongs to that line end).
 bool take_line_end_after_cr();
 
 }  // namespace tavorin::editor

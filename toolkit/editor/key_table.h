@@ -9,8 +9,8 @@ namespace tavorin::editor {
 int effective_profile(int profile);
 
 // The character a key gives in a profile, or 0 when the profile refuses it.
-// `key` is the row byte the key reader gives: a byte typed alone, or the
-// second byte of a table character of two (é is C3 A9, row 0xA9), with §
+// `key` is the key reader's Key::byte: a byte typed alone, or the second
+// byte of a table character of two (é is C3 A9, given as 0xA9), with §
 // (C2 A7) as 0xA6. Escape and DEL are editing keys, not looked up here: they
 // are refused.
 char key_character(int key, int profile);

@@ -1,16 +1,10 @@
-// The raw key reader: bytes of standard input read with the terminal in raw
-// mode, for one getch call or for one whole line entry.
+// getch and the raw mode (cfmakeraw) of line entries, on only while the
+// toolkit reads keys. Meanwhile every signal that would end or stop the
+// process is caught, so the program's own code (its handlers included), a
+// stop and an exit always find the original terminal settings and signal
+// dispositions; both are switched together with those signals blocked.
 //
-// Raw mode exists only while the toolkit reads keys. Whenever the program's
-// own code runs (its signal handlers included), and whenever the process
-// stops or ends, the terminal has the settings found at the first key read,
-// and the program's dispositions of the signals taken over are back in place.
-// Every change of hands (settings and dispositions together) is made with
-// those signals blocked, so no signal can find the two half changed.
-//
-// getch returns first the keys the editor queued while it awaited the
-// terminal's answer to where its cursor stands, then what standard input
-// gives.
+// getch returns the bytes queued during a cursor position query first.
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
@@ -23,6 +17,7 @@
 
 #include "toolkit/editor/editor.h"
 #include "toolkit/editor/raw_session.h"
+#include "toolkit/editor/test_seams.h"
 
 namespace {
 
@@ -32,34 +27,35 @@ struct termios initial_settings;
 struct termios raw_settings;
 bool is_init = false;
 
-// The signals taken over while keys are read: every signal whose default
+// The signals caught while keys are read: every signal whose default
 // action ends the process (those a terminal sends, those a program asks for
 // itself such as ALRM or PIPE, the faults that dump core, the real-time
 // ones) and those that stop it; and WINCH, only for a reading that follows
 // the window's size. Filled once: the real-time range is known only at run
 // time. KILL and STOP cannot be caught; CHLD, CONT and URG end nothing.
 constexpr int kMaxSignals = 64;
-int taken_signals[kMaxSignals];
-int taken_count = 0;
+int caught_signals[kMaxSignals];
+int caught_count = 0;
 
 /* The signals, in a fixed order: those that stop last. */
 void list_signals() {
-  if (taken_count != 0) return;
+  if (caught_count != 0) return;
   const int fixed[] = {SIGINT,  SIGQUIT, SIGTERM,   SIGHUP,  SIGALRM, SIGUSR1, SIGUSR2,
                        SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,
                        SIGSYS,  SIGSTKFLT, SIGABRT, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,
                        SIGTRAP};
   const int stopping[] = {SIGTSTP, SIGTTIN, SIGTTOU};
   int n = 0;
-  for (int s : fixed) taken_signals[n++] = s;
-  taken_signals[n++] = SIGWINCH;
-  for (int s = SIGRTMIN; s <= SIGRTMAX && n < kMaxSignals - 3; ++s) taken_signals[n++] = s;
-  for (int s : stopping) taken_signals[n++] = s;
-  taken_count = n;
+  for (int s : fixed) caught_signals[n++] = s;
+  caught_signals[n++] = SIGWINCH;
+  for (int s = SIGRTMIN; s <= SIGRTMAX && n < kMaxSignals - 3; ++s) caught_signals[n++] = s;
+  for (int s : stopping) caught_signals[n++] = s;
+  caught_count = n;
 }
 
 // The program's disposition of each of those signals, recorded when the
-// reading took it over, and whether it did (an ignored signal stays ignored).
+// reader installed its handler, and whether it did (an ignored signal stays
+// ignored).
 struct sigaction program_dispositions[kMaxSignals];
 bool replaced[kMaxSignals];
 
@@ -67,7 +63,7 @@ bool replaced[kMaxSignals];
 volatile sig_atomic_t reading = 0;
 // Whether the raw settings are on the terminal, put there by the reading.
 volatile sig_atomic_t raw_applied = 0;
-// Whether the reading follows the window's size (SIGWINCH taken over), and
+// Whether the reading follows the window's size (SIGWINCH caught), and
 // whether the size changed since the editor last looked.
 volatile sig_atomic_t following_size = 0;
 volatile sig_atomic_t size_changed = 0;
@@ -89,12 +85,13 @@ bool is_default(const struct sigaction& action) {
   return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_DFL;
 }
 
-/* The set of the signals taken over, to block them while hands change. */
-sigset_t taken_set() {
+/* The caught signals as a set, to block them while the settings and
+   dispositions are switched. */
+sigset_t caught_set() {
   sigset_t signals;
   sigemptyset(&signals);
   list_signals();
-  for (int i = 0; i < taken_count; ++i) sigaddset(&signals, taken_signals[i]);
+  for (int i = 0; i < caught_count; ++i) sigaddset(&signals, caught_signals[i]);
   return signals;
 }
 
@@ -110,22 +107,18 @@ bool in_background() {
 void run_disposition(int signo, const struct sigaction& program, siginfo_t* info,
                      void* context, const sigset_t& interrupted_mask);
 
-/* Runs when a taken signal arrives while keys are read; every taken signal is
-   blocked here. The terminal gets its initial settings and the program all
-   its dispositions back first; then the signal has the effect the program
-   gave it, exactly as a delivery would have: its handler with its own mask
-   and flags, or the default action (ending, with the terminal as found, or
-   stopping, and then going on after SIGCONT). If the program's code leaves
-   through siglongjmp, nothing of the reading remains behind. When the
-   handler returns or the process continues, the reading takes the signals
-   and raw mode back, recording the dispositions as the program now has them. */
+/* The handler of every caught signal (all of them blocked here): restores
+   the terminal settings and the program's dispositions, gives the signal the
+   program's effect as a delivery would (its handler, or the default action),
+   then catches the signals again and goes back to raw mode. A siglongjmp out
+   of the program's handler leaves nothing of the reading behind. */
 void restore_terminal(int signo, siginfo_t* info, void* context) {
   int saved_errno = errno;
   sig_atomic_t was_reading = reading;
   struct sigaction program = {};
   program.sa_handler = SIG_DFL;
-  for (int i = 0; i < taken_count; ++i) {
-    if (taken_signals[i] == signo) program = program_dispositions[i];
+  for (int i = 0; i < caught_count; ++i) {
+    if (caught_signals[i] == signo) program = program_dispositions[i];
   }
   bool handler = (program.sa_flags & SA_SIGINFO) != 0 ||
                  (program.sa_handler != SIG_DFL && program.sa_handler != SIG_IGN);
@@ -144,8 +137,8 @@ void restore_terminal(int signo, siginfo_t* info, void* context) {
   run_disposition(signo, program, info, context, interrupted_mask);
   if (stops(signo) && is_default(program) && following_stops != 0) continued = 1;
   if (handler && (program.sa_flags & SA_RESTART) == 0 && signo != SIGWINCH) interrupted = 1;
-  sigset_t taken = taken_set();
-  sigprocmask(SIG_BLOCK, &taken, nullptr);
+  sigset_t caught = caught_set();
+  sigprocmask(SIG_BLOCK, &caught, nullptr);
   if (was_reading != 0) tavorin::editor::enter_raw_mode();
   errno = saved_errno;
 }
@@ -185,58 +178,50 @@ void run_disposition(int signo, const struct sigaction& program, siginfo_t* info
   sigprocmask(SIG_SETMASK, &interrupted_mask, nullptr);
 }
 
-/* Takes the signals over for the reading, recording the program's
-   dispositions. A read that a signal interrupts is started again exactly
-   when the program's own disposition would have it so: always for a default
-   action (a stop and continue), and for a handler only with SA_RESTART, so
-   the flag follows the disposition found. One call per signal installs the
-   reader's and records the program's; an ignored signal then gets SIG_IGN
-   back at once (the taken signals are blocked meanwhile, and SIG_IGN drops
-   one that came in between), so it stays ignored. WINCH is taken only when
-   the reading follows the window's size, whatever the program's disposition
-   (ignored or default, it does nothing), and without SA_RESTART: the wait
-   for a key it interrupts ends, for the editor to draw the line again. The
-   stop signals, when the program leaves them to their default action,
-   end the wait of a line entry the same way once the process continues. */
-void take_signals() {
+/* Installs the reader's handler for each signal, recording the program's
+   disposition; SA_RESTART follows that disposition and an ignored signal
+   gets SIG_IGN back at once. WINCH (only when the size is followed) and a
+   line entry's stop signals left to their default action go without
+   SA_RESTART: they end the wait for a key, so the line is drawn again. */
+void install_handlers() {
   list_signals();
-  sigset_t taken = taken_set();
-  for (int i = 0; i < taken_count; ++i) {
+  sigset_t caught = caught_set();
+  for (int i = 0; i < caught_count; ++i) {
     replaced[i] = false;
-    bool is_winch = taken_signals[i] == SIGWINCH;
+    bool is_winch = caught_signals[i] == SIGWINCH;
     if (is_winch && following_size == 0) continue;
     struct sigaction action = {};
     action.sa_sigaction = restore_terminal;
-    action.sa_mask = taken;
+    action.sa_mask = caught;
     action.sa_flags = SA_SIGINFO | SA_RESTART;
     struct sigaction& program = program_dispositions[i];
-    replaced[i] = sigaction(taken_signals[i], &action, &program) == 0;
+    replaced[i] = sigaction(caught_signals[i], &action, &program) == 0;
     if (!replaced[i]) continue;
     if (is_winch) {
       action.sa_flags = SA_SIGINFO | (program.sa_flags & SA_ONSTACK);
-      sigaction(taken_signals[i], &action, nullptr);
+      sigaction(caught_signals[i], &action, nullptr);
       continue;
     }
     bool with_info = (program.sa_flags & SA_SIGINFO) != 0;
     bool by_default = is_default(program);
-    if (by_default && stops(taken_signals[i]) && following_stops != 0) {
+    if (by_default && stops(caught_signals[i]) && following_stops != 0) {
       action.sa_flags = SA_SIGINFO | (program.sa_flags & SA_ONSTACK);
-      sigaction(taken_signals[i], &action, nullptr);
+      sigaction(caught_signals[i], &action, nullptr);
     } else if (!with_info && program.sa_handler == SIG_IGN) {
-      sigaction(taken_signals[i], &program, nullptr);
+      sigaction(caught_signals[i], &program, nullptr);
       replaced[i] = false;
     } else if (!by_default && ((program.sa_flags & SA_RESTART) == 0 ||
                                (program.sa_flags & SA_ONSTACK) != 0)) {
       action.sa_flags = SA_SIGINFO | (program.sa_flags & (SA_RESTART | SA_ONSTACK));
-      sigaction(taken_signals[i], &action, nullptr);
+      sigaction(caught_signals[i], &action, nullptr);
     }
   }
 }
 
-/* Gives the taken signals back the program's dispositions. */
-void give_back_signals() {
-  for (int i = 0; i < taken_count; ++i) {
-    if (replaced[i]) sigaction(taken_signals[i], &program_dispositions[i], nullptr);
+/* Restores the program's dispositions of the caught signals. */
+void restore_dispositions() {
+  for (int i = 0; i < caught_count; ++i) {
+    if (replaced[i]) sigaction(caught_signals[i], &program_dispositions[i], nullptr);
     replaced[i] = false;
   }
 }
@@ -254,12 +239,12 @@ void capture_settings() {
   raw_settings.c_cc[VTIME] = 0;
 }
 
-/* Runs `change` with the taken signals blocked. */
+/* Runs `change` with the caught signals blocked. */
 template <typename Change>
 void with_signals_blocked(Change change) {
-  sigset_t taken = taken_set();
+  sigset_t caught = caught_set();
   sigset_t before;
-  sigprocmask(SIG_BLOCK, &taken, &before);
+  sigprocmask(SIG_BLOCK, &caught, &before);
   change();
   sigprocmask(SIG_SETMASK, &before, nullptr);
 }
@@ -270,19 +255,18 @@ namespace tavorin::editor {
 
 void (*end_of_reading_hook)() = nullptr;
 
-/* With the taken signals blocked: the reading starts, the signals are taken
-   over and the raw settings applied (not from the background: the read
-   there stops the process through SIGTTIN, and raw mode comes on when it
-   continues in the foreground). */
+/* With the caught signals blocked: installs the handlers and applies raw
+   mode, except in the background (the read stops the process by SIGTTIN,
+   and raw mode comes on when it continues in the foreground). */
 void enter_raw_mode() {
   reading = 1;
   if (!is_init) return;
-  take_signals();
+  install_handlers();
   if (!in_background() && tcsetattr(0, TCSANOW, &raw_settings) == 0) raw_applied = 1;
 }
 
-/* With the taken signals blocked: the reading ends, the initial settings are
-   put back if raw mode was applied, and the dispositions handed back. */
+/* With the caught signals blocked: restores the initial settings (when raw
+   mode was applied), then the program's dispositions. */
 void leave_raw_mode() {
   reading = 0;
   if (raw_applied != 0) {
@@ -290,7 +274,7 @@ void leave_raw_mode() {
     raw_applied = 0;
   }
   if (end_of_reading_hook != nullptr) end_of_reading_hook();
-  give_back_signals();
+  restore_dispositions();
 }
 
 /* Flushes standard output while the terminal has its usual settings, so
@@ -318,10 +302,10 @@ bool take_continue() {
   return true;
 }
 
-/* Whether a signal the reading does not take over (CHLD, URG, CONT) has a
+/* Whether a signal the reader does not catch (CHLD, URG, CONT) has a
    handler of the program that does not restart reads: a wait it
    interrupts ends the entry, as a read would. */
-static bool untaken_handler_without_restart() {
+static bool uncaught_handler_without_restart() {
   for (int signo : {SIGCHLD, SIGURG, SIGCONT}) {
     struct sigaction action;
     if (sigaction(signo, nullptr, &action) != 0) continue;
@@ -332,14 +316,12 @@ static bool untaken_handler_without_restart() {
   return false;
 }
 
-/* The taken signals are blocked while the notes are looked at and
-   unblocked only inside ppoll, atomically: one that comes after the look
-   interrupts the wait instead of being noted while a read already waits.
-   Any other signal interrupts ppoll whatever its flags; the wait goes on
-   after one whose handler restarts reads (or has the default action), as
-   a read would have. */
+/* The caught signals are blocked while the flags are checked and unblocked
+   only inside ppoll, so one that comes after the check interrupts the wait.
+   Other signals interrupt ppoll whatever their flags; the wait goes on after
+   one whose handler restarts reads, as a read would. */
 int wait_for_input() {
-  sigset_t block = taken_set();
+  sigset_t block = caught_set();
   sigset_t before;
   sigprocmask(SIG_BLOCK, &block, &before);
   int result = 1;
@@ -353,11 +335,13 @@ int wait_for_input() {
       result = -1;
       break;
     }
-    struct pollfd input = {0, POLLIN, 0};
+    struct pollfd input = {};
+    input.fd = 0;
+    input.events = POLLIN;
     int ready = ppoll(&input, 1, nullptr, &before);
     if (ready > 0 || (ready < 0 && errno != EINTR)) break;
     if (size_changed == 0 && continued == 0 && interrupted == 0 &&
-        untaken_handler_without_restart()) {
+        uncaught_handler_without_restart()) {
       result = -1;
       break;
     }
@@ -376,8 +360,8 @@ int suspend_character() {
 
 /* As the terminal does for its suspend key: SIGTSTP to the foreground
    process group, which holds this process; outside it, to this process
-   alone. The handler of the taken signal hands the terminal back before
-   the stop and takes it again after. */
+   alone. The caught SIGTSTP restores the terminal before the stop and
+   raw mode after it. */
 void suspend() {
   pid_t group = tcgetpgrp(0);
   if (group > 0 && group == getpgrp()) {

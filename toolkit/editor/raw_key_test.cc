@@ -19,10 +19,14 @@
 #include "testing/keyboard.h"
 #include "testing/pty_session.h"
 #include "testing/terminal_session.h"
+#include "testing/value_text.h"
 #include "toolkit/editor/editor.h"
 #include "toolkit/editor/raw_session.h"
+#include "toolkit/editor/test_seams.h"
 
 namespace {
+
+using tavorin::testing::ExitText;
 
 using tavorin::testing::KeyboardTest;
 using tavorin::testing::SameSettings;
@@ -67,7 +71,7 @@ TEST(Getch, ReadsRealKeysRawAndPutsTheSettingsBack) {
   ASSERT_TRUE(session->WaitFor("<27><91><65>"));
   ASSERT_TRUE(session->WaitForRawMode());
   session->Send("\xc3\xa9");
-  EXPECT_EQ(session->Wait(), 0);
+  EXPECT_EQ(ExitText(session->Wait()), ExitText(0));
   EXPECT_EQ(session->output(), "<13><3><27><91><65><195><169>");
 
   EXPECT_TRUE(session->SettingsAsFound());
@@ -99,7 +103,7 @@ TEST_P(GetchEndingSignal, LeavesTheTerminalAsFound) {
   ASSERT_TRUE(session->WaitForRawMode());
 
   kill(session->pid(), sig);
-  EXPECT_EQ(session->Wait(), 128 + sig);
+  EXPECT_EQ(ExitText(session->Wait()), ExitText(128 + sig));
   EXPECT_TRUE(session->SettingsAsFound());
 }
 
@@ -159,7 +163,7 @@ TEST(Getch, ProgramSignalHandlerRunsAndTheWaitGoesOn) {
   ASSERT_TRUE(session->WaitFor("!m")) << session->output();
   ASSERT_TRUE(session->WaitForRawMode());
   session->Send("5");
-  EXPECT_EQ(session->Wait(), 0);
+  EXPECT_EQ(ExitText(session->Wait()), ExitText(0));
   EXPECT_EQ(session->output(), "!m<53," + std::to_string(SIGTERM) + ",1>");
   EXPECT_TRUE(session->SettingsAsFound());
 }
@@ -178,7 +182,7 @@ TEST(Getch, HungUpTerminalIsTheEndOfInput) {
     return first == -1 && second == -1 ? 0 : 1;
   });
   ASSERT_NE(session, nullptr);
-  EXPECT_EQ(session->Wait(), 0);
+  EXPECT_EQ(ExitText(session->Wait()), ExitText(0));
 }
 
 // A file on standard input is read byte by byte to its end, and the end
@@ -230,7 +234,7 @@ TEST_P(GetchInterrupted, ReturnsAtOnceAndTheNextCallWaits) {
   ASSERT_TRUE(session->WaitFor("<-1,1,0,0,1,1>")) << session->output();
   ASSERT_TRUE(session->WaitForRawMode());
   session->Send("5");
-  EXPECT_EQ(session->Wait(), 0);
+  EXPECT_EQ(ExitText(session->Wait()), ExitText(0));
   EXPECT_EQ(session->output(), "<-1,1,0,0,1,1><53>");
   EXPECT_TRUE(session->SettingsAsFound());
 }
@@ -287,7 +291,7 @@ TEST(Getch, SignalFloodNeverLeavesTheTerminalRaw) {
     session->Send(std::string(kBatch, 'a'));
     ASSERT_TRUE(session->WaitFor(std::string(static_cast<size_t>(batch), '.'), 30000));
   }
-  EXPECT_EQ(session->Wait(), 0);
+  EXPECT_EQ(ExitText(session->Wait()), ExitText(0));
   EXPECT_EQ(session->output(),
             std::string(kBatches, '.') + "<" + std::to_string(kBatch * kBatches) + ",0,1>");
 }
@@ -315,7 +319,7 @@ TEST(Getch, SignalAsTheReadEndsReachesTheProgramWithTheTerminalAsFound) {
   ASSERT_NE(session, nullptr);
   ASSERT_TRUE(session->WaitForRawMode());
   session->Send("5");
-  EXPECT_EQ(session->Wait(), 0);
+  EXPECT_EQ(ExitText(session->Wait()), ExitText(0));
   EXPECT_EQ(session->output(), "!<53," + std::to_string(SIGINT) + ",1>");
 }
 
@@ -365,7 +369,7 @@ TEST(Getch, SiglongjmpOutOfAHandlerLeavesNothingBehind) {
   ASSERT_TRUE(session->WaitFor("<J2,1,2,1>")) << session->output();
   ASSERT_TRUE(session->WaitForRawMode());
   session->Send("k");
-  EXPECT_EQ(session->Wait(), 0);
+  EXPECT_EQ(ExitText(session->Wait()), ExitText(0));
   EXPECT_EQ(session->output(), "<J1,1,1,1><J2,1,2,1><107>");
   EXPECT_TRUE(session->SettingsAsFound());
 }

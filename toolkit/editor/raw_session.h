@@ -7,16 +7,12 @@
 
 namespace tavorin::editor {
 
-// Starts a reading of keys: standard output is flushed, the settings are
-// captured at the first call that finds a terminal, the ending and stopping
-// signals are taken over and raw mode applied. getch then reads in it without
-// switching. Not nested: one entry, one session. With `follow_size`,
-// SIGWINCH is taken over too: the program's handler for it runs as for the
-// other signals, a wait for a key it interrupts returns -1 with errno EINTR,
-// and take_size_change() tells of it. With `follow_stops` (a line entry),
-// a stop by a signal left to its default action (TSTP, TTIN, TTOU) ends a
-// wait for a key the same way once the process continues, and
-// take_continue() tells of it.
+// Starts a reading of keys (not nested): flushes standard output, captures
+// the settings at the first call that finds a terminal, catches the ending
+// and stopping signals and applies raw mode. With `follow_size` SIGWINCH is
+// caught too and ends a wait for a key (take_size_change); with
+// `follow_stops` (a line entry) so does a default stop, once the process
+// continues (take_continue).
 void begin_raw_entry(bool follow_size = false, bool follow_stops = false);
 // Ends it: the initial settings and the program's signal dispositions are
 // back. Does nothing when no reading goes on (a signal handler of the program
@@ -25,16 +21,16 @@ void end_raw_entry();
 // Whether a reading goes on.
 bool raw_entry_in_progress();
 // Whether the window's size changed since the last call (in a reading that
-// follows it); clears the note.
+// follows it); clears the flag.
 bool take_size_change();
 // Whether the process was stopped and continued since the last call (in a
-// reading that follows stops); clears the note.
+// reading that follows stops); clears the flag.
 bool take_continue();
 
 // In a reading that follows the window's size, with nothing buffered in
 // stdin: waits until standard input can be read (1), or a change of size
 // or a stop and continue happened (0: take_size_change or take_continue
-// tells which; none is lost between the look and the wait), or a handler
+// tells which; none is lost between the check and the wait), or a handler
 // of the program that does not restart reads interrupted it (-1).
 int wait_for_input();
 
@@ -45,8 +41,8 @@ int suspend_character();
 // Stops the process as the terminal's suspend key does, during a reading.
 void suspend();
 
-// The two changes of hands, for the signal handler; the caller blocks the
-// taken signals around each.
+// Switch the terminal settings and signal dispositions to the reader's and
+// back, for the signal handler too; the caller blocks the caught signals.
 void enter_raw_mode();
 void leave_raw_mode();
 
@@ -59,11 +55,6 @@ bool input_queued();
 int queue_room();
 int take_queued_input();  // the first queued byte; only when input_queued()
 int read_input_byte();
-
-// For tests only, null otherwise: called as a reading ends, between the
-// settings put back and the dispositions handed back, to send a signal at the
-// very moment a race would need.
-extern void (*end_of_reading_hook)();
 
 }  // namespace tavorin::editor
 

@@ -1,23 +1,11 @@
 // The screen model of an entry that writes its own prompt.
 //
-// The prompt's last row and the line are one stream of characters from the
-// start of the prompt's row, each taking its columns (on a UTF-8 terminal a
-// grapheme cluster takes the columns of its characters: 2 for a wide one, 0
-// for a combining mark; on any other terminal a byte takes one). A
-// character that does not fit before the right margin (a wide one on the
-// last column) goes to the start of the next row, as terminals put it, and
-// after a character that ends on the margin the next one starts the next
-// row. The cursor is kept on the character at the cursor position, or just
-// after the line when it is at the end; rows are counted from the prompt's
-// row. The terminal wraps the stream itself as it is written, and scrolls
-// when it reaches the bottom of the screen.
-//
-// After a change of the window's size the terminal is asked where its
-// cursor stands (key_reader.cc does the asking): a terminal that wraps its
-// rows again (tmux) keeps the cursor on its character, one that cuts them
-// (xterm) keeps it on its row; the answer tells which, and so where the
-// prompt's row is, so that the redraw starts there and neither overwrites
-// nor leaves a copy of any row.
+// The prompt's last row and the line are one stream of grapheme clusters
+// (bytes outside UTF-8), wrapped by the terminal as written: a wide
+// character that does not fit on the last column goes to the next row.
+// After a resize the cursor position report (key_reader.cc asks) tells
+// whether the terminal rewrapped its rows (tmux) or cut them (xterm), and
+// so where the prompt's row now is.
 //
 // Everything written besides the prompt and the line's characters (the
 // numbers n are decimal, at least 1):
@@ -46,6 +34,7 @@
 #include <unistd.h>
 
 #include "toolkit/console/console.h"
+#include "toolkit/editor/test_seams.h"
 #include "toolkit/editor/text_width.h"
 
 namespace tavorin::editor {
@@ -172,16 +161,9 @@ void write_from_row(const Screen& screen, const char* line, int length, int row)
   }
 }
 
-/* The whole stream is written again over what is there, so the screen never
-   shows it blank; only then is the rest of the screen erased, which removes
-   the rows and columns of a longer line drawn before. Rows the terminal
-   moved above the top of the screen are left where they are, and drawing
-   starts on the top row with the next one, unless the cursor belongs on
-   one of them (the line became shorter): the stream is then drawn from the
-   cursor's row. From the end of the line the cursor goes up to its row
-   and, when its column differs, to the start of that row and forward. A
-   known prompt row follows the scrolling that a line reaching the bottom of
-   the screen makes. */
+/* Writes the stream over what is there, then erases the rest of the screen
+   (no blank flash). Rows scrolled above the top are not drawn again, unless
+   the cursor belongs on one of them (the line became shorter). */
 void redraw(Screen& screen, const char* line, int length, int cursor) {
   Spot target = spot_of(screen, line, length, cursor);
   if (screen.hidden_rows > target.row) screen.hidden_rows = target.row;

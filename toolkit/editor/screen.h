@@ -39,12 +39,9 @@ struct CursorReport {
 };
 
 // The width of the terminal on standard output (80 when it reports 0), or 0
-// when standard output is not a terminal. forced_width wins when above 0.
+// when standard output is not a terminal; forced_width (test_seams.h) when
+// above 0.
 int terminal_width();
-
-// For tests and the fuzz target only, 0 otherwise: the width to use in place
-// of the terminal's, even when standard output is not a terminal.
-extern int forced_width;
 
 // The screen of a prompt just written at the start of a row.
 Screen screen_after_prompt(const char* prompt, int width);

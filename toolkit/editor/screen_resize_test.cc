@@ -16,9 +16,12 @@
 #include "testing/pty_session.h"
 #include "testing/terminal_session.h"
 #include "testing/tmux_screen.h"
+#include "testing/value_text.h"
 #include "toolkit/editor/editor.h"
 
 namespace {
+
+using tavorin::testing::ExitText;
 
 using tavorin::testing::CuttingScreen;
 using tavorin::testing::PtySession;
@@ -96,7 +99,7 @@ TEST_P(InviteInterrupted, EndsTheEntryOnlyWithoutRestart) {
     ASSERT_TRUE(tavorin::testing::WaitForRawMode(session->master()));
     ASSERT_TRUE(session->Send("3\r"));
   }
-  EXPECT_EQ(session->Wait(), 0);
+  EXPECT_EQ(ExitText(session->Wait()), ExitText(0));
   EXPECT_NE(session->output().find(GetParam().line), std::string::npos) << session->output();
 }
 
@@ -261,7 +264,7 @@ TEST_P(CursorAnswer, KeepsEveryKeyTypedMeanwhile) {
   size_t at = typed.find('@');
   if (at != std::string::npos) typed.replace(at, 1, "\x1b[3;5R");
   ASSERT_TRUE(session->Send(typed + "\r"));
-  EXPECT_EQ(session->Wait(), 0);
+  EXPECT_EQ(ExitText(session->Wait()), ExitText(0));
   EXPECT_NE(session->output().find(std::string("[") + GetParam().line + "]", from),
             std::string::npos)
       << session->output().substr(from);

@@ -10,9 +10,12 @@
 #include "testing/pty_session.h"
 #include "testing/terminal_session.h"
 #include "testing/tmux_screen.h"
+#include "testing/value_text.h"
 #include "toolkit/editor/editor.h"
 
 namespace {
+
+using tavorin::testing::ExitText;
 
 using tavorin::testing::KeyboardTest;
 using tavorin::testing::PtySession;
@@ -189,7 +192,7 @@ TEST(InviteScreen, WritesNomajlocsBytesWhileTheLineFitsOnARow) {
   size_t start = session->output().size();
   ASSERT_TRUE(tavorin::testing::WaitForRawMode(session->master()));
   ASSERT_TRUE(session->Send(fits + "6\r"));
-  EXPECT_EQ(0, session->Wait());
+  EXPECT_EQ(ExitText(session->Wait()), ExitText(0));
   // The 77 fives as typed; the 6 ends the line at the right margin: the
   // prompt and the line are drawn again from the row's start, a space takes
   // the cursor to the next row, CR back, the rest of the screen erased; and

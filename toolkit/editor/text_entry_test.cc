@@ -19,9 +19,13 @@
 #include "testing/temp_dir.h"
 #include "testing/terminal_session.h"
 #include "testing/tmux_screen.h"
+#include "testing/value_text.h"
 #include "toolkit/editor/editor.h"
 
 namespace {
+
+using tavorin::testing::ExitText;
+using tavorin::testing::ErrnoName;
 
 using tavorin::testing::KeyboardTest;
 using tavorin::testing::TempDir;
@@ -58,7 +62,7 @@ std::string TextAtATerminal(bool utf8, const std::string& keys) {
     return "<setup>";
   }
   int status = session->Wait();
-  if (status != 0) return "<status " + std::to_string(status) + ">";
+  if (status != 0) return "<" + ExitText(status) + ">";
   if (!session->SettingsAsFound()) return "<settings>";
   const std::string& out = session->output();
   size_t open = out.rfind('[');
@@ -214,7 +218,7 @@ TEST_P(TextFromAPipe, ReadsOneLineEach) {
       c.input);
   std::string expected;
   for (const std::string& line : c.lines) expected += line + "\n[" + line + "]";
-  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(ExitText(result.status), ExitText(0));
   EXPECT_EQ(result.out, expected);
 }
 
@@ -323,7 +327,7 @@ TEST_P(HistoryLoad, KeepsTheLastTenLinesAsRecorded) {
   TempDir dir;
   std::string path = dir.Write("historique", GetParam().file);
   Historique h = Recorded({"ancienne"});
-  ASSERT_EQ(historique_charge(&h, path.c_str()), 0);
+  ASSERT_EQ(historique_charge(&h, path.c_str()), 0) << ErrnoName(errno);
   EXPECT_TRUE(Same(h, Recorded(GetParam().lines)));
 }
 
@@ -366,15 +370,15 @@ TEST(HistoryFile, SavesOldestFirstAndLoadsBackTheSame) {
   TempDir dir;
   std::string path = dir.path() + "/historique";
   Historique h = Recorded(Numbered(1, 13));
-  ASSERT_EQ(historique_enregistre(&h, path.c_str()), 0);
+  ASSERT_EQ(historique_enregistre(&h, path.c_str()), 0) << ErrnoName(errno);
   EXPECT_EQ(tavorin::testing::ReadFile(path), FileOf(Numbered(4, 13), "\n"));
   Historique loaded = {};
-  ASSERT_EQ(historique_charge(&loaded, path.c_str()), 0);
+  ASSERT_EQ(historique_charge(&loaded, path.c_str()), 0) << ErrnoName(errno);
   EXPECT_TRUE(Same(loaded, Recorded(Numbered(4, 13))));
   // Written again, the file keeps its mode.
   ASSERT_EQ(chmod(path.c_str(), 0640), 0);
   Historique empty = {};
-  ASSERT_EQ(historique_enregistre(&empty, path.c_str()), 0);
+  ASSERT_EQ(historique_enregistre(&empty, path.c_str()), 0) << ErrnoName(errno);
   EXPECT_EQ(tavorin::testing::ReadFile(path), "");
   struct stat written;
   ASSERT_EQ(stat(path.c_str(), &written), 0);
@@ -383,14 +387,14 @@ TEST(HistoryFile, SavesOldestFirstAndLoadsBackTheSame) {
   Historique kept = h;
   errno = 0;
   EXPECT_EQ(historique_charge(&kept, (dir.path() + "/absent").c_str()), -1);
-  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(ErrnoName(errno), "ENOENT");
   EXPECT_TRUE(Same(kept, h));
   errno = 0;
   EXPECT_EQ(historique_charge(&kept, nullptr), -1);
-  EXPECT_EQ(errno, EINVAL);
+  EXPECT_EQ(ErrnoName(errno), "EINVAL");
   errno = 0;
   EXPECT_EQ(historique_enregistre(nullptr, path.c_str()), -1);
-  EXPECT_EQ(errno, EINVAL);
+  EXPECT_EQ(ErrnoName(errno), "EINVAL");
   errno = 0;
   EXPECT_EQ(historique_charge(&kept, dir.path().c_str()), -1);  // a directory
   EXPECT_NE(errno, 0);

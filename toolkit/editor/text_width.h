@@ -14,8 +14,8 @@ namespace tavorin::editor {
 int utf8_character(const char* text, int size, int* code_point);
 
 // The screen columns a code point takes: 2 for wide and full-width ones
-// (East Asian wide, emoji), 0 for combining marks and zero-width ones, 1
-// otherwise (controls included: the editor never shows them).
+// (East Asian wide, emoji), 0 for combining marks, zero-width characters and
+// controls (the editor never shows them), 1 otherwise.
 int character_columns(int code_point);
 
 // The end (a byte offset) of the grapheme cluster that starts at `from` in
@@ -27,7 +27,7 @@ int cluster_end(const char* text, int size, int from);
 bool word_character(int code_point);
 
 // The columns a UTF-8 text of `size` bytes takes: the sum over its
-// characters (an invalid byte one column).
+// characters (an invalid byte one column, a control none).
 int text_columns(const char* text, int size);
 
 }  // namespace tavorin::editor

@@ -40,6 +40,25 @@ size_t utf8_car(const char* texte, size_t longueur, int32_t* point) {
   return length;
 }
 
+/* The byte after the lead has a narrower range for four leads: E0 and F0
+   (no overlong form), ED (no surrogate), F4 (nothing past U+10FFFF). */
+size_t utf8_debut(const char* texte, size_t longueur) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(texte);
+  if (longueur == 0) return 0;
+  unsigned char lead = p[0];
+  if (lead < 0x80) return 1;
+  if (lead < 0xC2 || lead > 0xF4) return 0;
+  size_t length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+  unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+  for (size_t i = 1; i < longueur && i < length; ++i) {
+    if (p[i] < low || p[i] > high) return 0;
+    low = 0x80;
+    high = 0xBF;
+  }
+  return length;
+}
+
 int utf8_valide(const char* texte, size_t longueur) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(texte);
   size_t at = 0;
@@ -78,6 +97,16 @@ size_t largeur_texte(const char* texte, size_t longueur) {
     at += n;
   }
   return columns;
+}
+
+int lettre_ou_chiffre(int32_t point) {
+  switch (utf8proc_category(point)) {
+    case UTF8PROC_CATEGORY_LU: case UTF8PROC_CATEGORY_LL: case UTF8PROC_CATEGORY_LT:
+    case UTF8PROC_CATEGORY_LM: case UTF8PROC_CATEGORY_LO: case UTF8PROC_CATEGORY_ND:
+      return 1;
+    default:
+      return 0;
+  }
 }
 
 /* The breaks between two characters by utf8proc's rules, its state carried

@@ -28,6 +28,12 @@ extern "C" {
 // U+10FFFF.
 size_t utf8_car(const char *texte, size_t longueur, int32_t *point);
 
+// For a character read byte by byte: the length, 1 to 4, of the well-formed
+// UTF-8 character that the `longueur` bytes at `texte` begin (only its
+// first `longueur` bytes, at most its length, are looked at), or 0 when no
+// well-formed character begins with them (utf8_car's rules).
+size_t utf8_debut(const char *texte, size_t longueur);
+
 // 1 when the `longueur` bytes at `texte` are well-formed UTF-8 throughout,
 // 0 otherwise. An empty text is well formed.
 int utf8_valide(const char *texte, size_t longueur);
@@ -43,6 +49,10 @@ int largeur_point(int32_t point);
 // each character, controls counting none, and one column for each byte
 // that begins no well-formed character.
 size_t largeur_texte(const char *texte, size_t longueur);
+
+// 1 when the code point `point` is a letter (any case, modifier and other
+// letters) or a decimal digit, 0 otherwise.
+int lettre_ou_chiffre(int32_t point);
 
 // The length in bytes, at least 1 when `longueur` is not 0, of the grapheme
 // cluster that begins at `texte` (which must begin one): a character and

@@ -1,5 +1,6 @@
 #include "toolkit/unicode/unicode.h"
 
+#include <ios>
 #include <string>
 
 #include "gtest/gtest.h"
@@ -38,6 +39,47 @@ TEST(Utf8Car, DecodesWellFormedCharactersOnly) {
   }
   // The length given bounds the read: a character cut by it is none.
   EXPECT_EQ(0u, utf8_car("\xc3\xa9", 1, nullptr));
+}
+
+// Every lead byte, and every pair of a lead and the byte after it: they
+// begin a character exactly when some completion of them is one utf8_car
+// takes whole (later bytes may be any continuation byte, so 80 or BF
+// completes them, whichever fits).
+TEST(Utf8Debut, AgreesWithUtf8CarOnEveryPrefix) {
+  for (int lead = 0; lead < 256; ++lead) {
+    bool any_second = false;
+    for (int second = 0; second < 256; ++second) {
+      size_t length = 0;
+      for (int fill : {0x80, 0xBF}) {
+        for (size_t n = 2; n <= 4 && length == 0; ++n) {
+          const char bytes[4] = {static_cast<char>(lead), static_cast<char>(second),
+                                 static_cast<char>(fill), static_cast<char>(fill)};
+          if (utf8_car(bytes, n, nullptr) == n) length = n;
+        }
+      }
+      if (lead < 0x80) length = 1;
+      any_second = any_second || length != 0;
+      const char pair[2] = {static_cast<char>(lead), static_cast<char>(second)};
+      EXPECT_EQ(length, utf8_debut(pair, 2)) << std::hex << lead << " " << second;
+    }
+    const char alone[1] = {static_cast<char>(lead)};
+    EXPECT_EQ(any_second, utf8_debut(alone, 1) != 0) << std::hex << lead;
+  }
+  EXPECT_EQ(0u, utf8_debut("", 0));
+  EXPECT_EQ(3u, utf8_debut("\xe2\x82\xac", 3));
+  EXPECT_EQ(0u, utf8_debut("\xe2\x82" "a", 3));
+  EXPECT_EQ(2u, utf8_debut("\xc3\xa9" "a", 3));  // bytes past the character are not looked at
+}
+
+TEST(LettreOuChiffre, TellsWhatWordsAreMadeOf) {
+  struct Case {
+    int32_t point;
+    int word;
+  } cases[] = {
+      {'a', 1},    {'Z', 1},    {'7', 1},    {0xe9, 1},   {0x1c5, 1},  {0x2b0, 1},  {0x4e00, 1},
+      {0x661, 1},  {' ', 0},    {'_', 0},    {'-', 0},    {0x301, 0},  {0xb2, 0},   {0x1f600, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.word, lettre_ou_chiffre(c.point)) << std::hex << c.point;
 }
 
 TEST(Utf8Valide, JudgesTheWholeText) {
