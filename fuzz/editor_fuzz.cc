@@ -237,9 +237,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-/* One keyboard: entries follow each other, from an empty history, until the
-   keys run out. Every entry is checked; returns what they wrote and gave. */
-std::string run_entries(const std::string& keys, int profile, int width) {
+/* Puts `keys` in the file that stands for the keyboard, from its start, and
+   empties the history: each input starts from the same state. */
+void load_keys(const std::string& keys) {
   if (ftruncate(0, 0) != 0) abort();
   ssize_t size = static_cast<ssize_t>(keys.size());
   if (!keys.empty() && pwrite(0, keys.data(), keys.size(), 0) != size) abort();
@@ -247,6 +247,12 @@ std::string run_entries(const std::string& keys, int profile, int width) {
   __fpurge(stdin);
   clearerr(stdin);
   init_historique_saisie();
+}
+
+/* One keyboard: entries follow each other, from an empty history, until the
+   keys run out. Every entry is checked; returns what they wrote and gave. */
+std::string run_entries(const std::string& keys, int profile, int width) {
+  load_keys(keys);
 
   std::string transcript;
   for (size_t entries = 0;; ++entries) {
@@ -334,13 +340,7 @@ std::string kept_text(const std::string& raw) {
    it is used up: each entry must keep what the model keeps, write it and a
    line end, and record it. */
 void run_text_entries(const std::string& keys) {
-  if (ftruncate(0, 0) != 0) abort();
-  ssize_t size = static_cast<ssize_t>(keys.size());
-  if (!keys.empty() && pwrite(0, keys.data(), keys.size(), 0) != size) abort();
-  lseek(0, 0, SEEK_SET);
-  __fpurge(stdin);
-  clearerr(stdin);
-  init_historique_saisie();
+  load_keys(keys);
   size_t start = 0;
   for (size_t entries = 0;; ++entries) {
     require(entries <= keys.size() + 1, "a text entry consumed no input");
