@@ -63,6 +63,33 @@ const ResizeCase kResizeCases[] = {
 
 extern "C" void NoteSignal(int) {}
 
+constexpr int kNoHandler = -1;
+
+// nomajloc_invite("> ", ...) in profile 1 on a terminal, with "12" typed and
+// shown; the child then prints the line as [line]. Unless `handler_flags` is
+// kNoHandler, a SIGUSR1 handler with those flags is installed first. Null
+// when a step fails.
+std::unique_ptr<PtySession> InviteWith12Typed(int handler_flags) {
+  auto session = PtySession::Run([handler_flags] {
+    if (handler_flags != kNoHandler) {
+      struct sigaction action = {};
+      action.sa_handler = NoteSignal;
+      action.sa_flags = handler_flags;
+      sigaction(SIGUSR1, &action, nullptr);
+    }
+    char line[255];
+    nomajloc_invite("> ", line, 1);
+    printf("[%s]", line);
+    return 0;
+  });
+  if (session == nullptr || !session->WaitFor("> ") ||
+      !tavorin::testing::WaitForRawMode(session->master()) || !session->Send("12") ||
+      !session->WaitFor("12")) {
+    return nullptr;
+  }
+  return session;
+}
+
 // A handler of the program interrupts nomajloc_invite's wait for a key as it
 // interrupts nomajloc's: without SA_RESTART the entry ends at once with the
 // line typed so far (also when it ran while a key was handled), with
@@ -79,21 +106,8 @@ class InviteInterrupted : public ::testing::TestWithParam<HandlerCase> {};
 
 TEST_P(InviteInterrupted, EndsTheEntryOnlyWithoutRestart) {
   int flags = GetParam().flags;
-  auto session = PtySession::Run([flags] {
-    struct sigaction action = {};
-    action.sa_handler = NoteSignal;
-    action.sa_flags = flags;
-    sigaction(SIGUSR1, &action, nullptr);
-    char line[255];
-    nomajloc_invite("> ", line, 1);
-    printf("[%s]", line);
-    return 0;
-  });
+  auto session = InviteWith12Typed(flags);
   ASSERT_NE(session, nullptr);
-  ASSERT_TRUE(session->WaitFor("> "));
-  ASSERT_TRUE(tavorin::testing::WaitForRawMode(session->master()));
-  ASSERT_TRUE(session->Send("12"));
-  ASSERT_TRUE(session->WaitFor("12"));
   kill(session->pid(), SIGUSR1);
   if (flags != 0) {
     ASSERT_TRUE(tavorin::testing::WaitForRawMode(session->master()));
@@ -245,17 +259,8 @@ void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
 class CursorAnswer : public ::testing::TestWithParam<AnswerCase> {};
 
 TEST_P(CursorAnswer, KeepsEveryKeyTypedMeanwhile) {
-  auto session = PtySession::Run([] {
-    char line[255];
-    nomajloc_invite("> ", line, 1);
-    printf("[%s]", line);
-    return 0;
-  });
+  auto session = InviteWith12Typed(kNoHandler);
   ASSERT_NE(session, nullptr);
-  ASSERT_TRUE(session->WaitFor("> "));
-  ASSERT_TRUE(tavorin::testing::WaitForRawMode(session->master()));
-  ASSERT_TRUE(session->Send("12"));
-  ASSERT_TRUE(session->WaitFor("12"));
   size_t from = session->output().size();
   struct winsize size = {24, 60, 0, 0};
   ASSERT_EQ(ioctl(session->master(), TIOCSWINSZ, &size), 0);
