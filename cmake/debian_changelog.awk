@@ -1,7 +1,9 @@
 # Writes the packages' Debian changelog from the Markdown changelog: each
 # "## VERSION - YYYY-MM-DD" section becomes one entry signed by `maintainer`,
 # "### Title" a "[ Title ]" line, "- " a "* " item, continuation lines keep
-# their place under the item. Run with -v package=... -v maintainer=...
+# their place under the item. Releases of one day are signed at noon, the
+# older ones a minute apart before it, since each entry must be later than
+# the one below it. Run with -v package=... -v maintainer=...
 function close_entry() {
   if (open) {
     sub(/\n+$/, "\n", body)
@@ -11,7 +13,8 @@ function close_entry() {
 }
 /^## [0-9.]+ - [0-9-]+$/ {
   close_entry()
-  command = "date -u -R -d '" $4 " 12:00'"
+  minutes = 720 - same_day[$4]++
+  command = sprintf("date -u -R -d '%s %02d:%02d'", $4, int(minutes / 60), minutes % 60)
   signature = ""
   command | getline signature
   close(command)
