@@ -1,4 +1,6 @@
-// The line editor: one line entry, key by key, with its own echo.
+// The line editor: one line entry, key by key, with its own echo. The key
+// loop, recall, Ctrl-Z and the drawing serve every entry; how a text entry
+// (saisie_texte) edits its line is text_entry.cc's.
 //
 // The line is shown on one screen line from the column where the terminal's
 // cursor stood at the start, and the terminal's cursor is kept at the
@@ -22,7 +24,10 @@
 //                                    terminal has its usual settings again
 //
 // Any other key writes nothing. The entries with a prompt write these bytes
-// while prompt and line fit on one row, else screen.cc redraws them.
+// while prompt and line fit on one row, else screen.cc redraws them. A text
+// entry writes none of them: screen.cc draws it after each key that changed
+// it, or, at a terminal of unknown width, its line is written once, before
+// the line feed of Enter or end of input.
 //
 // Suspend: CR LF below the line before the stop (nomajloc: the rest of the
 // line first); on continuing, the entry drawn again (nomajloc: the line
@@ -32,41 +37,18 @@
 #include <unistd.h>
 
 #include "toolkit/console/console.h"
-#include "toolkit/console/toolkit_internal.h"
 #include "toolkit/editor/editor.h"
+#include "toolkit/editor/entry.h"
 #include "toolkit/editor/key_reader.h"
 #include "toolkit/editor/key_table.h"
 #include "toolkit/editor/raw_session.h"
 #include "toolkit/editor/screen.h"
 #include "toolkit/editor/test_seams.h"
-#include "toolkit/editor/text_width.h"
-#include "toolkit/unicode/unicode.h"
 
+namespace tavorin::editor {
 namespace {
 
 constexpr char kBackspaceByte = 8;
-constexpr int kMaxLength = tavorin::kLineBufferSize - 1;
-
-// The most one key writes: a recall over a full line, BS and blanks over
-// it and the new text (4 x 254), with room to spare.
-constexpr int kMaxEcho = 1100;
-
-// One line entry in progress: the work line, its length and the cursor, and
-// what the key being handled writes.
-// A text entry (saisie_texte) edits whole characters and is drawn by the
-// screen model after each key that changed something (`changed`); the
-// profile entries write their one-row echo.
-struct Entry {
-  char line[kMaxLength + 1];
-  int length;
-  int cursor;
-  char echo[kMaxEcho];
-  int echo_length;
-  int profile;
-  bool text;
-  bool utf8;
-  bool changed;
-};
 
 /* Adds one byte to what the key writes. */
 void put(Entry& s, char c) {
@@ -138,19 +120,6 @@ void backspace(Entry& s) {
   s.length = n - 1;
 }
 
-/* The length of the character at `text` that a text entry accepts, or 0
-   for one it refuses (then one byte is skipped): in UTF-8 a whole valid
-   character that is no control (C0, DEL, U+0080 to U+009F); otherwise the
-   bytes 0x20 to 0x7E and 0xA0 to 0xFF. */
-int accepted_text(const char* text, int size, bool utf8) {
-  unsigned char b = static_cast<unsigned char>(text[0]);
-  if (!utf8) return (b >= 0x20 && b < 0x7F) || b >= 0xA0 ? 1 : 0;
-  int code_point = 0;
-  int n = tavorin::editor::utf8_character(text, size, &code_point);
-  if (n == 0 || code_point < 0x20 || (code_point >= 0x7F && code_point < 0xA0)) return 0;
-  return n;
-}
-
 /* Copies a history line into the entry's line. A text entry keeps only the
    characters it accepts: the line may hold what the program put in the
    public record. A profile entry keeps every character, as the line was
@@ -178,6 +147,8 @@ void take_filtered(Entry& s, const char* text) {
   s.length = n;
 }
 
+}  // namespace
+
 /* Replaces the line with a history line: the displayed line is wiped, the
    text of the browse step is copied in (at most a line's worth, whatever the
    public history record holds) and written, and the cursor goes to its end.
@@ -193,6 +164,8 @@ void recall(Entry& s, int step) {
   put_span(s, s.line, s.length);
   s.changed = true;
 }
+
+namespace {
 
 /* Acts on an editing or recall key. */
 void command(Entry& s, tavorin::editor::Command c) {
@@ -236,111 +209,6 @@ void command(Entry& s, tavorin::editor::Command c) {
     case Command::kWordLeft:  // a text entry's only
     case Command::kWordRight:
       break;
-  }
-}
-
-/* The end of the character (on a UTF-8 terminal, the grapheme cluster:
-   a letter with its combining marks) that starts at `from`. */
-int next_boundary(const Entry& s, int from) {
-  if (from >= s.length) return s.length;
-  return s.utf8 ? tavorin::editor::cluster_end(s.line, s.length, from) : from + 1;
-}
-
-/* The start of the character that ends at `to`. Clusters are found from the
-   line's start: their rules read forward. */
-int previous_boundary(const Entry& s, int to) {
-  int start = 0;
-  for (int i = 0; i < to;) {
-    start = i;
-    i = next_boundary(s, i);
-  }
-  return start;
-}
-
-/* Whether the character at `at` belongs to a word: a letter or a digit (a
-   cluster by its first character). Off UTF-8, the ASCII ones and the
-   Latin-1 letters. */
-bool in_word(const Entry& s, int at) {
-  if (!s.utf8) {
-    unsigned char b = static_cast<unsigned char>(s.line[at]);
-    bool ascii = (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
-    return ascii || b == 0xAA || b == 0xB5 || b == 0xBA || (b >= 0xC0 && b != 0xD7 && b != 0xF7);
-  }
-  int code_point = 0;
-  return tavorin::editor::utf8_character(s.line + at, s.length - at, &code_point) > 0 &&
-         tavorin::editor::word_character(code_point);
-}
-
-/* The start of the word before `from`: back over what is not a word, then
-   over the word. */
-int word_start(const Entry& s, int from) {
-  int p = from;
-  while (p > 0 && !in_word(s, previous_boundary(s, p))) p = previous_boundary(s, p);
-  while (p > 0 && in_word(s, previous_boundary(s, p))) p = previous_boundary(s, p);
-  return p;
-}
-
-/* The end of the word after `from`: over what is not a word, then over the
-   word. */
-int word_end(const Entry& s, int from) {
-  int p = from;
-  while (p < s.length && !in_word(s, p)) p = next_boundary(s, p);
-  while (p < s.length && in_word(s, p)) p = next_boundary(s, p);
-  return p;
-}
-
-/* Removes the bytes [from, to) of the line; the cursor goes to `from`. */
-void erase(Entry& s, int from, int to) {
-  if (from >= to) return;
-  memmove(s.line + from, s.line + to, static_cast<size_t>(s.length - to + 1));
-  s.length -= to - from;
-  s.cursor = from;
-  s.changed = true;
-}
-
-void move_to(Entry& s, int to) {
-  if (to != s.cursor) s.changed = true;
-  s.cursor = to;
-}
-
-/* Inserts a whole character at the cursor; one that does not fit whole in
-   the 254 bytes is refused. */
-void insert_text(Entry& s, const char* text, int n) {
-  if (n <= 0 || s.length + n > kMaxLength) return;
-  memmove(s.line + s.cursor + n, s.line + s.cursor, static_cast<size_t>(s.length - s.cursor + 1));
-  memcpy(s.line + s.cursor, text, static_cast<size_t>(n));
-  s.length += n;
-  s.cursor += n;
-  s.changed = true;
-}
-
-/* The editing keys of a text entry, on whole characters. */
-void text_command(Entry& s, tavorin::editor::Command c) {
-  using tavorin::editor::Command;
-  switch (c) {
-    case Command::kUp: recall(s, -1); break;
-    case Command::kDown: recall(s, 1); break;
-    case Command::kPageUp: recall(s, -9); break;
-    case Command::kPageDown: recall(s, 9); break;
-    case Command::kHome: move_to(s, 0); break;
-    case Command::kEnd: move_to(s, s.length); break;
-    case Command::kLeft: move_to(s, previous_boundary(s, s.cursor)); break;
-    case Command::kRight: move_to(s, next_boundary(s, s.cursor)); break;
-    case Command::kDelete: erase(s, s.cursor, next_boundary(s, s.cursor)); break;
-    case Command::kWordLeft: move_to(s, word_start(s, s.cursor)); break;
-    case Command::kWordRight: move_to(s, word_end(s, s.cursor)); break;
-  }
-}
-
-/* The control keys of a text entry; every other control byte is refused. */
-void text_control(Entry& s, int byte) {
-  switch (byte) {
-    case 0x01: move_to(s, 0); break;                             // Ctrl-A
-    case 0x05: move_to(s, s.length); break;                      // Ctrl-E
-    case 0x15: erase(s, 0, s.cursor); break;                     // Ctrl-U
-    case 0x0B: erase(s, s.cursor, s.length); break;              // Ctrl-K
-    case 0x17: erase(s, word_start(s, s.cursor), s.cursor); break;  // Ctrl-W
-    default: break;
   }
 }
 
@@ -424,6 +292,8 @@ void suspend_entry(Entry& s, tavorin::editor::Screen* screen) {
   draw_after_stop(s, screen);
 }
 
+}  // namespace
+
 /* One line entry (a text entry when `profile` is 0; `screen` null for the
    one-row drawing), raw from the first key to the last so that keys typed
    meanwhile reach it untouched. The line feed at the end is written with
@@ -456,7 +326,7 @@ char* run_entry(char* target, int profile, tavorin::editor::Screen* screen) {
       suspend_entry(s, screen);
     } else if (key.kind == KeyKind::kBackspace) {
       if (s.text) {
-        erase(s, previous_boundary(s, s.cursor), s.cursor);
+        text_backspace(s);
       } else {
         backspace(s);
       }
@@ -496,93 +366,20 @@ void write_prompt(const char* invite, char (&converted)[2 * kMaxLength + 1]) {
   converted[size] = '\0';
 }
 
-/* A text entry off a terminal: one line read whole (LF ends it; a CR is a
-   control, dropped, so CR LF ends it too), each character the entry
-   accepts kept as it is, the others dropped byte by byte, and once a
-   character does not fit in the 254 bytes the rest of the line is read and
-   dropped, so that nothing of it reaches the next entry. The line kept is
-   written after the prompt, as the terminal would have shown it. */
-char* read_text_line(char* target) {
-  Entry s;
-  memset(&s, 0, sizeof s);
-  s.utf8 = terminal_utf8() == 1;
-  char pending[4];  // a UTF-8 character under way
-  int held = 0;
-  int expected = 0;
-  bool full = false;
-  bool skip_line_feed = tavorin::editor::take_line_end_after_cr();
-  fflush(stdout);
-  for (;;) {
-    int b = getch();
-    if (b == '\n' && skip_line_feed) {
-      skip_line_feed = false;
-      continue;
-    }
-    skip_line_feed = false;
-    if (b == EOF || b == '\n') break;
-    if (full) continue;
-    char c = static_cast<char>(b);
-    if (s.utf8 && b >= 0x80) {
-      if (b < 0xC0) {  // a continuation byte: only within a character
-        if (held == 0) continue;
-        pending[held++] = c;
-      } else {
-        held = 0;
-        expected = static_cast<int>(utf8_debut(&c, 1));
-        if (expected == 0) continue;
-        pending[held++] = c;
-      }
-      if (held < expected) continue;
-    } else {
-      held = 0;  // an ASCII byte ends a character under way: it was invalid
-      pending[0] = c;
-      expected = 1;
-      if (accepted_text(pending, 1, s.utf8) == 0) continue;
-      held = 1;
-    }
-    int n = accepted_text(pending, held, s.utf8);
-    held = 0;
-    if (n == 0) continue;
-    if (s.length + n > kMaxLength) {
-      full = true;
-      continue;
-    }
-    memcpy(s.line + s.length, pending, static_cast<size_t>(n));
-    s.length += n;
-  }
-  s.line[s.length] = '\0';
-  fwrite(s.line, 1, static_cast<size_t>(s.length), stdout);
-  putchar('\n');
-  fflush(stdout);
-  if (s.length > 0) ajout_historique(s.line);
-  memcpy(target, s.line, static_cast<size_t>(s.length) + 1);
-  return target;
-}
-
-}  // namespace
+}  // namespace tavorin::editor
 
 char* nomajloc(char* target, int profile) {
-  return run_entry(target, tavorin::editor::effective_profile(profile), nullptr);
+  return tavorin::editor::run_entry(target, tavorin::editor::effective_profile(profile), nullptr);
 }
 
 /* The prompt is written by putsacc, before the terminal turns raw, so that
    its line ends get the terminal's usual processing. Without a terminal's
    width (standard output is a file or a pipe) the entry is nomajloc's. */
 char* nomajloc_invite(const char* invite, char* target, int profile) {
-  char converted[2 * kMaxLength + 1];
-  write_prompt(invite, converted);
+  char converted[2 * tavorin::editor::kMaxLength + 1];
+  tavorin::editor::write_prompt(invite, converted);
   int width = tavorin::editor::terminal_width();
   if (width <= 0) return nomajloc(target, profile);
   tavorin::editor::Screen screen = tavorin::editor::screen_after_prompt(converted, width);
-  return run_entry(target, tavorin::editor::effective_profile(profile), &screen);
-}
-
-char* saisie_texte(const char* invite, char* cible) {
-  char converted[2 * kMaxLength + 1];
-  write_prompt(invite, converted);
-  if (isatty(0) != 1) return read_text_line(cible);
-  int width = tavorin::editor::terminal_width();
-  if (width <= 0) return run_entry(cible, 0, nullptr);
-  tavorin::editor::Screen screen = tavorin::editor::screen_after_prompt(converted, width);
-  return run_entry(cible, 0, &screen);
+  return tavorin::editor::run_entry(target, tavorin::editor::effective_profile(profile), &screen);
 }
