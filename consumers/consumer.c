@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
   /* A history of the program's own, and the text entry (linked, not run). */
   failures += historique_choisit(&own) != &historique || historique_choisit(NULL) != &own;
   failures += historique_charge(&own, "absent/historique") != -1 || errno != ENOENT;
+  failures += historique_enregistre(&own, "absent/historique") != -1 || errno != ENOENT;
   failures += text_entry == NULL;
 
   value = interpret_calc("1+2*3");

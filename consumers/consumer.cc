@@ -27,9 +27,14 @@ int main(int argc, char** argv) {
   Historique own = {};
   failures += historique_choisit(&own) != &historique || historique_choisit(nullptr) != &own;
   failures += historique_charge(&own, "absent/historique") != -1 || errno != ENOENT;
+  failures += historique_enregistre(&own, "absent/historique") != -1 || errno != ENOENT;
   char* (*text_entry)(const char*, char*) = saisie_texte;
   failures += text_entry == nullptr;
 
+  double exact = 0;
+  int column = 0;
+  failures += calc_calcule("2*(3+4)-1", &exact, &column) != CALC_OK || exact != 13.0;
+  failures += calc_message(CALC_STATUT_DIVISION)[0] == '\0';
   float value = interpret_calc("1+2*3");
   printf("calc: 1+2*3 = %g\n", static_cast<double>(value));
   failures += value != 7.0f;
